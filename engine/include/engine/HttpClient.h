@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+struct HttpResponse {
+    bool succeeded = false; // a response with a 2xx status arrived whole
+    long status = 0;        // HTTP status, 0 when none arrived
+    std::string body;       // every byte received
+    std::string error;      // why it failed, "" on success
+};
+
+// The client's own defaults; libcurl's (a 300 s connect time-out, no overall limit) would freeze
+// the splash on a bad network.
+struct HttpSettings {
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 15000;
+    long lowSpeedBytesPerSecond = 1; // abort when slower than this ...
+    long lowSpeedSeconds = 10;       // ... for this long
+    std::size_t maxBodyBytes = 8u << 20;
+    long maxRedirects = 5;
+};
+
+// GET requests on one worker thread; completions run on the main thread through
+// MainThreadQueue::shared(), exactly once per request (also on failure and on cancellation at
+// shutdown, where they are dropped instead of run). TLS verification on, HTTP and HTTPS only.
+class HttpClient {
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+    using RequestId = std::uint64_t;
+
+    static HttpClient& getInstance();
+
+    void setSettings(const HttpSettings& settings);
+    HttpSettings settings() const;
+
+    // Queues a GET of `url`; returns at once.
+    RequestId get(const std::string& url, Completion completion);
+    // Drops a pending or running request: its completion will not run.
+    void cancel(RequestId id);
+
+    // Cancels everything pending and joins the worker. Completions not yet run are dropped.
+    void shutdown();
+
+private:
+    HttpClient();
+    ~HttpClient();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Persistent booleans, integers and strings per key, backed by one SQLite file.
+//
+// A write is visible to the next read at once; flush() makes every write so far durable. A
+// process killed at any moment never leaves a corrupt store and never loses a flushed value.
+// A file that cannot be opened or is corrupt is moved aside with a timestamp, logged, and
+// replaced by a fresh store.
+class KeyValueStore {
+public:
+    // Opens or creates the store at `path`. Never returns null: on failure to open the file
+    // even after moving it aside, the store keeps values in memory only (and logs it).
+    static std::unique_ptr<KeyValueStore> open(const std::string& path);
+
+    // The store the game uses: "store.sqlite" in FileUtils' writable directory, opened on first use.
+    static KeyValueStore& shared();
+    // Closes the shared store (flushing it); the next shared() reopens it. Shutdown and tests.
+    static void closeShared();
+
+    virtual ~KeyValueStore() = default;
+
+    virtual bool getBool(const std::string& key, bool defaultValue) const = 0;
+    virtual int getInt(const std::string& key, int defaultValue) const = 0;
+    virtual std::string getString(const std::string& key, const std::string& defaultValue) const = 0;
+    virtual bool hasKey(const std::string& key) const = 0;
+
+    virtual void setBool(const std::string& key, bool value) = 0;
+    virtual void setInt(const std::string& key, int value) = 0;
+    virtual void setString(const std::string& key, const std::string& value) = 0;
+
+    // Makes every write so far durable.
+    virtual void flush() = 0;
+
+    // The file behind the store ("" when it lives in memory only).
+    virtual const std::string& path() const = 0;
+};
+
+} // namespace engine
