@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Rect.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture;
+
+// The one draw path shared by both backends (window and headless). Coordinates are design
+// units in world space: origin at the bottom-left of the design area, y up. The renderer maps
+// them to output pixels with the render view's scale and letterbox offset.
+class Renderer {
+public:
+    // The renderer of the render view in use, or null before one exists.
+    static Renderer* current();
+
+    explicit Renderer(SDL_Renderer* renderer); // not owned
+    ~Renderer();
+
+    void beginFrame(Color4B clearColor);
+    void endFrame();
+
+    // Draws the pixel rectangle `sourcePixels` of `texture` (origin top-left, as in the image)
+    // into the world rectangle `destination`, mirrored when flipX, tinted and faded by
+    // `modulate` (rgb multiply, alpha 0-255).
+    void drawTexture(const Texture& texture, const Rect& sourcePixels, const Rect& destination,
+                     bool flipX, Color4B modulate);
+    // Fills a world rectangle, blending by the colour's alpha.
+    void fillRect(const Rect& destination, Color4B color);
+
+    // Clipping nests: the effective clip is the intersection of every rectangle pushed.
+    void pushClip(const Rect& world);
+    void popClip();
+
+    // Output pixels per design unit (text rasterises at this scale to stay sharp).
+    float getPixelScale() const { return scale_; }
+    // Maps the design area into output pixels: called by the render view when either changes.
+    void setViewport(float scale, float offsetX, float offsetY, int outputWidth, int outputHeight,
+                     float designHeight);
+
+    // Calls made since beginFrame (benchmarks and the "nothing changed" check).
+    int getDrawCallCount() const { return drawCalls_; }
+
+    SDL_Renderer* getSDLRenderer() const { return renderer_; }
+
+private:
+    SDL_Renderer* renderer_;
+    float scale_ = 1.0f;
+    float offsetX_ = 0.0f;
+    float offsetY_ = 0.0f;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    float designHeight_ = 0.0f;
+    int drawCalls_ = 0;
+    std::vector<Rect> clips_;
+};
+
+} // namespace engine
