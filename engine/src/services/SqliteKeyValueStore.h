@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/KeyValueStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The store behind KeyValueStore::open: every value is held in memory (reads never touch the
+// disk) and each write goes to one SQLite table at once.
+//
+// Durability: the file is in WAL mode with synchronous=NORMAL and each write is its own
+// transaction, so a write survives the process being killed the moment it returns and a power
+// cut never corrupts the file; flush() checkpoints the WAL, which syncs it and the database to
+// disk, so after flush() a power cut loses nothing either. Writes cost no fsync each (the game
+// may store sixty stage copies in a row) and a flush with nothing new to sync costs nothing.
+// Where WAL cannot be used the file falls back to a rollback journal with synchronous=FULL,
+// which makes every commit durable by itself.
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    // Opens `path` (":memory:" keeps everything in memory only). A file that is not a database,
+    // fails its quick check or cannot be opened is moved aside and replaced by a fresh one; if
+    // even that fails the store runs in memory. Never returns null.
+    static std::unique_ptr<SqliteKeyValueStore> create(const std::string& path);
+
+    ~SqliteKeyValueStore() override;
+
+    bool getBool(const std::string& key, bool defaultValue) const override;
+    int getInt(const std::string& key, int defaultValue) const override;
+    std::string getString(const std::string& key, const std::string& defaultValue) const override;
+    bool hasKey(const std::string& key) const override;
+
+    void setBool(const std::string& key, bool value) override;
+    void setInt(const std::string& key, int value) override;
+    void setString(const std::string& key, const std::string& value) override;
+
+    void flush() override;
+
+    const std::string& path() const override { return path_; }
+
+    // Whether the values reach a file (false when the store fell back to memory).
+    bool isPersistent() const { return db_ != nullptr; }
+
+private:
+    // Stored type tags, also written to the table's "type" column.
+    enum class Type : int { Bool = 0, Int = 1, String = 2 };
+
+    struct Value {
+        Type type = Type::String;
+        std::int64_t number = 0;
+        std::string text;
+    };
+
+    explicit SqliteKeyValueStore(std::string path);
+
+    enum class OpenResult { Ok, Damaged, Unavailable };
+    OpenResult openDatabase();
+    bool loadValues();
+    void closeDatabase();
+    void moveAside() const;
+
+    void put(const std::string& key, Value value);
+    bool writeRow(const std::string& key, const Value& value);
+    const Value* find(const std::string& key, Type type) const;
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    bool walMode_ = false;
+    // Writes committed to the WAL since the last checkpoint.
+    bool unsynced_ = false;
+    std::map<std::string, Value> values_;
+    // Keys whose last write did not reach the file (disk full, I/O error); retried by flush().
+    std::set<std::string> unwritten_;
+};
+
+} // namespace engine
