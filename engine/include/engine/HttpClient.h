@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -26,8 +27,9 @@ struct HttpSettings {
 };
 
 // GET requests on one worker thread; completions run on the main thread through
-// MainThreadQueue::shared(), exactly once per request (also on failure and on cancellation at
-// shutdown, where they are dropped instead of run). TLS verification on, HTTP and HTTPS only.
+// MainThreadQueue::shared(), exactly once per request, failures included, unless the request
+// was cancelled or the client shut down first (then never). TLS verification on, HTTP and HTTPS
+// only, at most `maxRedirects` redirects. Every member is called on the main thread.
 class HttpClient {
 public:
     using Completion = std::function<void(const HttpResponse&)>;
@@ -38,19 +40,21 @@ public:
     void setSettings(const HttpSettings& settings);
     HttpSettings settings() const;
 
-    // Queues a GET of `url`; returns at once.
+    // Queues a GET of `url` with the settings of the moment; returns at once (never 0).
     RequestId get(const std::string& url, Completion completion);
-    // Drops a pending or running request: its completion will not run.
+    // Drops a pending or running request: its completion will not run, even if its answer is
+    // already waiting in the main-thread queue.
     void cancel(RequestId id);
 
     // Cancels everything pending and joins the worker. Completions not yet run are dropped.
+    // A later get() starts a new worker.
     void shutdown();
 
 private:
     HttpClient();
     ~HttpClient();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace engine
