@@ -1,0 +1,1 @@
+"""Drawing library of the art generator."""

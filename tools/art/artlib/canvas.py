@@ -1,0 +1,251 @@
+"""Drawing helpers: a supersampled RGBA canvas in design units, fonts and deterministic saving."""
+import os
+from functools import lru_cache
+
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+FONT_DIR = "/usr/share/fonts/opentype/noto"
+# Face index 0 of the CJK collections is the Japanese cut; 5 is the Japanese monospace cut.
+FONTS = {
+    "bold": (f"{FONT_DIR}/NotoSansCJK-Bold.ttc", 0),
+    "regular": (f"{FONT_DIR}/NotoSansCJK-Regular.ttc", 0),
+    "mono": (f"{FONT_DIR}/NotoSansCJK-Regular.ttc", 5),
+    "serif": (f"{FONT_DIR}/NotoSerifCJK-Bold.ttc", 0),
+}
+
+
+@lru_cache(maxsize=None)
+def font(kind, px):
+    path, index = FONTS[kind]
+    return ImageFont.truetype(path, max(1, int(round(px))), index=index)
+
+
+def rgba(c, a=None):
+    """Accepts '#rrggbb', (r, g, b) or (r, g, b, a); returns an RGBA tuple."""
+    if isinstance(c, str):
+        c = c.lstrip("#")
+        if len(c) != 6:
+            raise ValueError(c)
+        c = tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
+    c = tuple(int(v) for v in c)
+    if len(c) == 3:
+        c = c + (255,)
+    if a is not None:
+        c = c[:3] + (int(a),)
+    return c
+
+
+def safe_color(value, default):
+    try:
+        return rgba(value)
+    except (ValueError, TypeError, AttributeError):
+        return rgba(default)
+
+
+def mix(a, b, t):
+    a, b = rgba(a), rgba(b)
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(4))
+
+
+def lighten(c, t):
+    return mix(c, (255, 255, 255, rgba(c)[3]), t)
+
+
+def darken(c, t):
+    return mix(c, (0, 0, 0, rgba(c)[3]), t)
+
+
+class Canvas:
+    """An RGBA picture drawn at `ss` times its size and reduced at the end, so shapes are smooth.
+
+    Every coordinate is in design units (1 unit = 1 output pixel), origin at the top-left.
+    """
+
+    def __init__(self, w, h, bg=(0, 0, 0, 0), ss=3):
+        self.w, self.h, self.ss = int(w), int(h), ss
+        self.img = Image.new("RGBA", (self.w * ss, self.h * ss), rgba(bg))
+
+    def px(self, v):
+        return int(round(v * self.ss))
+
+    def box(self, b):
+        return [self.px(v) for v in b]
+
+    def _layer(self):
+        return Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+
+    def _blend(self, layer):
+        self.img = Image.alpha_composite(self.img, layer)
+
+    def draw_with(self, fn, *colors):
+        """Runs fn(ImageDraw, canvas); translucent colours go through a layer so they blend."""
+        if colors and all(c is None or rgba(c)[3] == 255 for c in colors):
+            fn(ImageDraw.Draw(self.img), self)
+            return
+        layer = self._layer()
+        fn(ImageDraw.Draw(layer), self)
+        self._blend(layer)
+
+    def rrect(self, b, r, fill=None, outline=None, width=0):
+        def go(d, c):
+            d.rounded_rectangle(c.box(b), radius=c.px(r), fill=rgba(fill) if fill else None,
+                                outline=rgba(outline) if outline else None, width=c.px(width))
+        self.draw_with(go, fill, outline)
+
+    def rect(self, b, fill=None, outline=None, width=0):
+        def go(d, c):
+            d.rectangle(c.box(b), fill=rgba(fill) if fill else None,
+                        outline=rgba(outline) if outline else None, width=c.px(width))
+        self.draw_with(go, fill, outline)
+
+    def ellipse(self, b, fill=None, outline=None, width=0):
+        def go(d, c):
+            d.ellipse(c.box(b), fill=rgba(fill) if fill else None,
+                      outline=rgba(outline) if outline else None, width=c.px(width))
+        self.draw_with(go, fill, outline)
+
+    def circle(self, cx, cy, r, fill=None, outline=None, width=0):
+        self.ellipse((cx - r, cy - r, cx + r, cy + r), fill, outline, width)
+
+    def polygon(self, pts, fill=None, outline=None, width=0):
+        def go(d, c):
+            p = [(c.px(x), c.px(y)) for x, y in pts]
+            if fill:
+                d.polygon(p, fill=rgba(fill))
+            if outline:
+                d.line(p + [p[0]], fill=rgba(outline), width=c.px(width), joint="curve")
+        self.draw_with(go, fill, outline)
+
+    def line(self, pts, fill, width=1, joint="curve"):
+        def go(d, c):
+            d.line([(c.px(x), c.px(y)) for x, y in pts], fill=rgba(fill), width=max(1, c.px(width)),
+                   joint=joint)
+        self.draw_with(go, fill)
+
+    def arc(self, b, start, end, fill, width=1):
+        def go(d, c):
+            d.arc(c.box(b), start, end, fill=rgba(fill), width=max(1, c.px(width)))
+        self.draw_with(go, fill)
+
+    def pieslice(self, b, start, end, fill):
+        def go(d, c):
+            d.pieslice(c.box(b), start, end, fill=rgba(fill))
+        self.draw_with(go, fill)
+
+    def text(self, xy, s, size, fill, kind="bold", anchor="mm", stroke=0, stroke_fill=None,
+             spacing=0.25, align="center"):
+        f = font(kind, size * self.ss)
+
+        def go(d, c):
+            kw = {}
+            if stroke:
+                kw = {"stroke_width": c.px(stroke), "stroke_fill": rgba(stroke_fill or (0, 0, 0))}
+            if "\n" in s:
+                d.multiline_text((c.px(xy[0]), c.px(xy[1])), s, font=f, fill=rgba(fill), anchor=anchor,
+                                 spacing=c.px(size * spacing), align=align, **kw)
+            else:
+                d.text((c.px(xy[0]), c.px(xy[1])), s, font=f, fill=rgba(fill), anchor=anchor, **kw)
+        self.draw_with(go)
+
+    def text_width(self, s, size, kind="bold"):
+        return text_size(s, size, kind)[0]
+
+    def fit_size(self, s, size, max_w, kind="bold", min_size=10):
+        return fit_size(s, size, max_w, kind, min_size)
+
+    def gradient(self, b, top, bottom, r=0, horizontal=False):
+        """A linear gradient filling box b (rounded by r)."""
+        x0, y0, x1, y1 = self.box(b)
+        w, h = max(1, x1 - x0), max(1, y1 - y0)
+        n = w if horizontal else h
+        strip = Image.new("RGBA", (n, 1) if horizontal else (1, n))
+        t0, t1 = rgba(top), rgba(bottom)
+        strip.putdata([mix(t0, t1, i / max(1, n - 1)) for i in range(n)])
+        grad = strip.resize((w, h), Image.NEAREST)
+        mask = Image.new("L", (w, h), 0)
+        ImageDraw.Draw(mask).rounded_rectangle((0, 0, w - 1, h - 1), radius=self.px(r), fill=255)
+        layer = self._layer()
+        layer.paste(grad, (x0, y0), mask)
+        self._blend(layer)
+
+    def shadow(self, b, r, blur=6, offset=(0, 4), color=(0, 0, 0, 90)):
+        """A soft drop shadow under a rounded box."""
+        layer = self._layer()
+        d = ImageDraw.Draw(layer)
+        ox, oy = offset
+        d.rounded_rectangle(self.box((b[0] + ox, b[1] + oy, b[2] + ox, b[3] + oy)), radius=self.px(r),
+                            fill=rgba(color))
+        layer = layer.filter(ImageFilter.GaussianBlur(self.px(blur)))
+        self._blend(layer)
+
+    def paste(self, other, xy, opacity=1.0):
+        """Blends another picture (a Canvas or an RGBA image in output pixels) at design point xy."""
+        img = other.img if isinstance(other, Canvas) else other
+        if not isinstance(other, Canvas) or other.ss != self.ss:
+            w = img.size[0] if not isinstance(other, Canvas) else other.w
+            h = img.size[1] if not isinstance(other, Canvas) else other.h
+            img = img.resize((self.px(w), self.px(h)), Image.LANCZOS)
+        if opacity < 1.0:
+            a = img.getchannel("A").point(lambda v: int(v * opacity))
+            img = img.copy()
+            img.putalpha(a)
+        layer = self._layer()
+        layer.alpha_composite(img, (self.px(xy[0]), self.px(xy[1])))
+        self._blend(layer)
+
+    def clip_to(self, mask_fn):
+        """Keeps only the part of the picture inside the shape drawn by mask_fn(ImageDraw, canvas)."""
+        mask = Image.new("L", self.img.size, 0)
+        mask_fn(ImageDraw.Draw(mask), self)
+        alpha = Image.composite(self.img.getchannel("A"), Image.new("L", self.img.size, 0), mask)
+        self.img.putalpha(alpha)
+
+    def result(self):
+        if self.ss == 1:
+            return self.img
+        return self.img.resize((self.w, self.h), Image.LANCZOS)
+
+
+@lru_cache(maxsize=4096)
+def text_size(s, size, kind="bold"):
+    f = font(kind, size)
+    d = ImageDraw.Draw(Image.new("L", (1, 1)))
+    if "\n" in s:
+        b = d.multiline_textbbox((0, 0), s, font=f, spacing=int(size * 0.25))
+    else:
+        b = d.textbbox((0, 0), s, font=f)
+    return b[2] - b[0], b[3] - b[1]
+
+
+def fit_size(s, size, max_w, kind="bold", min_size=10):
+    while size > min_size and text_size(s, size, kind)[0] > max_w:
+        size -= 1
+    return size
+
+
+def wrap(s, size, max_w, kind="regular"):
+    """Breaks Japanese or mixed text into lines no wider than max_w (character by character)."""
+    out = []
+    for para in str(s).split("\n"):
+        line = ""
+        for ch in para:
+            if text_size(line + ch, size, kind)[0] > max_w and line:
+                # Keep closing punctuation on the line it closes.
+                if ch in "、。」』）！？…ー":
+                    line += ch
+                    continue
+                out.append(line)
+                line = ch
+            else:
+                line += ch
+        out.append(line)
+    return out
+
+
+def save(img, path):
+    """Writes a PNG with no metadata, so the same picture always gives the same bytes."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if isinstance(img, Canvas):
+        img = img.result()
+    img = img.convert("RGBA")
+    img.save(path, "PNG", compress_level=9)

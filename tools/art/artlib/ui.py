@@ -1,0 +1,178 @@
+"""Buttons, bars, bubbles, stamps and the other interface pieces."""
+import math
+
+from .canvas import Canvas, darken, fit_size, lighten, rgba, text_size
+from . import glyphs
+from . import style as S
+
+
+def button(w, h, label, family="orange", size=None, icon=None, sub=None, radius=None):
+    """A rounded, slightly raised button with its label drawn in white bold type."""
+    top, bottom, lip = S.BUTTONS[family]
+    c = Canvas(w, h)
+    r = radius if radius is not None else min(h / 2 - 2, 28)
+    m = 3
+    c.shadow((m, m, w - m, h - m - 2), r, blur=3, offset=(0, 2), color=(0, 0, 0, 70))
+    c.rrect((m, m + 4, w - m, h - m), r, fill=lip)
+    c.gradient((m, m, w - m, h - m - 5), top, bottom, r=r)
+    c.rrect((m + 6, m + 3, w - m - 6, m + (h - 2 * m) * 0.42), r * 0.8, fill=(255, 255, 255, 46))
+    text_h = h - 2 * m - 5
+    cy = m + text_h / 2
+    if sub:
+        cy -= text_h * 0.14
+    avail = w - 2 * m - 36
+    ix = None
+    if icon:
+        avail -= text_h * 0.6 + 10
+    sz = fit_size(label, size or int(text_h * 0.46), avail)
+    tw = text_size(label, sz)[0]
+    cx = w / 2
+    if icon:
+        iw = text_h * 0.6
+        total = iw + 10 + tw
+        ix = w / 2 - total / 2 + iw / 2
+        cx = ix + iw / 2 + 10 + tw / 2
+    c.text((cx, cy + 1.5), label, sz, darken(bottom, 0.35))
+    c.text((cx, cy), label, sz, "#ffffff")
+    if icon:
+        getattr(glyphs, icon)(c, ix, cy, text_h * 0.3, "#ffffff")
+    if sub:
+        ssz = fit_size(sub, int(text_h * 0.2), avail)
+        c.text((w / 2, cy + text_h * 0.36), sub, ssz, (255, 255, 255, 225))
+    return c
+
+
+def round_icon_button(d, draw_glyph, family="navy", ring="#ffffff"):
+    """A circular icon button (header and close buttons)."""
+    top, bottom, lip = S.BUTTONS[family]
+    c = Canvas(d, d)
+    r = d / 2 - 4
+    c.circle(d / 2, d / 2 + 2, r, fill=(0, 0, 0, 60))
+    c.circle(d / 2, d / 2, r, fill=ring)
+    c.gradient((d / 2 - r + 3, d / 2 - r + 3, d / 2 + r - 3, d / 2 + r - 3), top, bottom, r=r)
+    draw_glyph(c, d / 2, d / 2, r * 0.55)
+    return c
+
+
+def header_bar(w=640, h=100):
+    c = Canvas(w, h, ss=2)
+    c.gradient((0, 0, w, h), S.HEADER_TOP, S.HEADER_BOTTOM)
+    for x in range(-h, w, 28):
+        c.line([(x, h), (x + h, 0)], (255, 255, 255, 8), 10)
+    c.rect((0, h - 4, w, h), fill=S.GOLD)
+    c.rect((0, h - 6, w, h - 4), fill=darken(S.GOLD, 0.3))
+    return c
+
+
+def header_button(kind):
+    """80 x 80 icon buttons of the header: a lighter rounded tile with a white glyph."""
+    d = 80
+    c = Canvas(d, d)
+    c.rrect((6, 8, d - 6, d - 4), 16, fill=(0, 0, 0, 70))
+    c.gradient((6, 6, d - 6, d - 8), "#4d5d86", "#36446a", r=16)
+    c.rrect((6, 6, d - 6, d - 8), 16, outline=(255, 255, 255, 70), width=2)
+    cx, cy = d / 2, d / 2 - 6
+    getattr(glyphs, kind)(c, cx, cy, 17, "#ffffff")
+    labels = {"back": "もどる", "person": "人物", "question": "ヘルプ", "bulb": "ヒント", "skip": "スキップ"}
+    c.text((cx, d - 19), labels[kind], 12, (255, 255, 255, 230))
+    return c
+
+
+def bubble(color, size=80, radius=20):
+    """A nine-slice friendly bubble: rounded corners within a third of each side, flat centre."""
+    c = Canvas(size, size, ss=4)
+    c.rrect((0, 0, size, size), radius, fill=color)
+    return c
+
+
+def tail(color, side="left", size=24):
+    """The bubble's tail, hung from the row's top edge; its inner half hides under the bubble."""
+    c = Canvas(size, size, ss=6)
+    s = size
+    # Inner half is solid (covered by the bubble); outer half curves out to a point at the top.
+    pts = [(s * 0.5, 0), (s, 0), (s, s), (s * 0.5, s)]
+    c.polygon(pts, fill=color)
+    curve = []
+    for i in range(13):
+        t = i / 12
+        # from the tip (0, 0) curving down to (s/2, s*0.85)
+        x = s * 0.5 * t
+        y = s * 0.85 * (t ** 0.6)
+        curve.append((x, y))
+    c.polygon([(0, 0), (s * 0.5, 0), (s * 0.5, s * 0.85)] + curve[::-1][:-1], fill=color)
+    img = c.result()
+    if side == "right":
+        from PIL import Image
+        img = img.transpose(Image.FLIP_LEFT_RIGHT)
+    return img
+
+
+def note_frame(w=600, h=60):
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), h / 2, fill=(31, 42, 68, 190))
+    c.rrect((2, 2, w - 2, h - 2), h / 2 - 2, outline=(255, 255, 255, 60), width=2)
+    return c
+
+
+def stamp(kind):
+    """200 x 200 reply stamps: a character-like round face with a big word."""
+    d = 200
+    c = Canvas(d, d)
+    if kind == "yes":
+        col, word, face = "#34b36b", "正解！", "happy"
+    elif kind == "no":
+        col, word, face = "#e0524f", "ちがう！", "cross"
+    else:
+        col, word, face = "#8a63c9", "ちがうって\nばよ〜", "dizzy"
+    c.circle(100, 92, 80, fill=(0, 0, 0, 50))
+    c.circle(100, 88, 80, fill="#ffffff")
+    c.circle(100, 88, 72, fill=lighten(col, 0.82))
+    c.circle(100, 88, 72, outline=col, width=5)
+    # a little mascot face
+    ex, ey = 100, 66
+    if face == "happy":
+        c.arc((ex - 38, ey - 14, ex - 10, ey + 10), 200, 340, S.INK, 5)
+        c.arc((ex + 10, ey - 14, ex + 38, ey + 10), 200, 340, S.INK, 5)
+        c.pieslice((ex - 20, ey + 2, ex + 20, ey + 34), 0, 180, "#e0524f")
+    elif face == "cross":
+        for sx in (-24, 24):
+            c.line([(ex + sx - 9, ey - 9), (ex + sx + 9, ey + 9)], S.INK, 5)
+            c.line([(ex + sx - 9, ey + 9), (ex + sx + 9, ey - 9)], S.INK, 5)
+        c.line([(ex - 16, ey + 26), (ex + 16, ey + 22)], S.INK, 5)
+    else:
+        for sx in (-24, 24):
+            c.arc((ex + sx - 11, ey - 11, ex + sx + 11, ey + 11), 0, 300, S.INK, 4)
+            c.arc((ex + sx - 5, ey - 5, ex + sx + 5, ey + 5), 90, 360, S.INK, 3)
+        c.ellipse((ex - 10, ey + 16, ex + 10, ey + 34), fill=S.INK)
+        c.text((160, 30), "？", 34, col)
+    size = 44 if "\n" not in word else 30
+    c.text((100, 148), word, size, "#ffffff", stroke=7, stroke_fill=col)
+    if kind == "no":
+        c.polygon([(30, 150), (10, 186), (52, 168)], fill=col)
+    return c
+
+
+def word_art(w, h, text, color="#e0524f", size=None, outline="#ffffff", shadow=S.INK, kind="bold",
+             tilt=0):
+    """Big slam lettering with a thick outline and a hard shadow."""
+    c = Canvas(w, h)
+    sz = size or fit_size(text, int(h * 0.62), w - 40, kind)
+    c.text((w / 2 + 5, h / 2 + 6), text, sz, shadow, kind=kind, stroke=max(4, sz // 9), stroke_fill=shadow)
+    c.text((w / 2, h / 2), text, sz, color, kind=kind, stroke=max(4, sz // 9), stroke_fill=outline)
+    img = c.result()
+    if tilt:
+        img = img.rotate(tilt, resample=3, expand=False)
+    return img
+
+
+def burst(c, cx, cy, r_in, r_out, n, color):
+    pts = []
+    for i in range(n * 2):
+        a = math.pi * i / n
+        r = r_out if i % 2 == 0 else r_in
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    c.polygon(pts, fill=color)
+
+
+def rgba_of(c):
+    return rgba(c)
