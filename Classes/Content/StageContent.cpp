@@ -1,0 +1,182 @@
+#include "Content/StageContent.h"
+
+#include <climits>
+#include <cmath>
+#include <functional>
+
+#include "Content/JsonReader.h"
+
+namespace {
+
+using Problems = std::vector<StageContent::Problem>;
+
+enum class Kind { Number, String };
+
+struct Field {
+    const char* key;
+    Kind kind;
+};
+
+class ElementReader {
+public:
+    ElementReader(const picojson::object& object, int index, Problems& problems)
+        : object_(object), index_(index), problems_(problems)
+    {
+    }
+
+    // Finds `key` with the JSON type `kind`; a problem and null otherwise.
+    const picojson::value* find(const char* key, Kind kind)
+    {
+        auto it = object_.find(key);
+        if (it == object_.end()) {
+            add(key, "missing key");
+            return nullptr;
+        }
+        bool typed = kind == Kind::Number ? it->second.is<double>() : it->second.is<std::string>();
+        if (!typed) {
+            add(key, kind == Kind::Number ? "must be a number" : "must be a string");
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    // A JSON number truncated toward zero; numbers outside int are rejected.
+    void readInt(const char* key, int& out)
+    {
+        const picojson::value* value = find(key, Kind::Number);
+        if (!value) {
+            return;
+        }
+        double number = value->get<double>();
+        double truncated = std::trunc(number);
+        if (!(truncated >= static_cast<double>(INT_MIN) && truncated <= static_cast<double>(INT_MAX))) {
+            add(key, "number out of range");
+            return;
+        }
+        out = static_cast<int>(truncated);
+    }
+
+    void readString(const char* key, std::string& out)
+    {
+        if (const picojson::value* value = find(key, Kind::String)) {
+            out = value->get<std::string>();
+        }
+    }
+
+    void add(const std::string& key, const std::string& reason, bool rejects = true)
+    {
+        problems_.push_back({index_, key, reason, rejects});
+    }
+
+private:
+    const picojson::object& object_;
+    int index_;
+    Problems& problems_;
+};
+
+bool hasRejection(const Problems& problems, std::size_t from)
+{
+    for (std::size_t i = from; i < problems.size(); ++i) {
+        if (problems[i].rejects) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Parses `text` as an array of objects and hands each object to `readElement`.
+template <typename Record>
+bool readDocument(const std::string& text, std::vector<Record>& out, Problems* problems,
+                  const std::function<void(ElementReader&, Record&)>& readElement)
+{
+    Problems local;
+    Problems& found = problems ? *problems : local;
+    const std::size_t first = found.size();
+    out.clear();
+
+    picojson::value document;
+    std::string error;
+    if (!JsonReader::parse(text, document, error)) {
+        found.push_back({-1, "", "invalid JSON: " + error, true});
+        return false;
+    }
+    if (!document.is<picojson::array>()) {
+        found.push_back({-1, "", "top level is not an array", true});
+        return false;
+    }
+    const picojson::array& elements = document.get<picojson::array>();
+    std::vector<Record> records;
+    records.reserve(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (!elements[i].is<picojson::object>()) {
+            found.push_back({index, "", "not an object", true});
+            continue;
+        }
+        ElementReader reader(elements[i].get<picojson::object>(), index, found);
+        Record record;
+        readElement(reader, record);
+        records.push_back(std::move(record));
+    }
+    if (hasRejection(found, first)) {
+        return false;
+    }
+    out = std::move(records);
+    return true;
+}
+
+} // namespace
+
+bool StageContent::readStageList(const std::string& text, std::vector<StageManager::StageInfo>& out,
+                                 std::vector<Problem>* problems)
+{
+    return readDocument<StageManager::StageInfo>(
+        text, out, problems, [](ElementReader& reader, StageManager::StageInfo& info) {
+            reader.readInt("id", info.id);
+            reader.readString("title", info.title);
+            reader.readInt("answer", info.answer);
+            reader.readString("question", info.question);
+            reader.readString("comment", info.comment);
+            reader.readString("hint", info.hint);
+        });
+}
+
+bool StageContent::readStageScript(const std::string& text, std::vector<StageManager::TalkData>& out,
+                                   std::vector<Problem>* problems)
+{
+    return readDocument<StageManager::TalkData>(
+        text, out, problems, [](ElementReader& reader, StageManager::TalkData& line) {
+            reader.readInt("id", line.id);
+            reader.readString("chara_name", line.charaName);
+            reader.readInt("chara_id", line.charaId);
+            reader.readString("talk", line.talk);
+            reader.readString("image", line.image);
+            if (!line.image.empty() && !isSafeImageName(line.image)) {
+                reader.add("image", "'" + line.image + "' leaves image/illust/, shown as no picture",
+                           false);
+                line.image.clear();
+            }
+        });
+}
+
+bool StageContent::isSafeImageName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/') {
+        return false;
+    }
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}

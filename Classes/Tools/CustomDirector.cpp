@@ -1,0 +1,37 @@
+#include "Tools/CustomDirector.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+engine::Scene* CustomDirector::removeTop(bool toRoot)
+{
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->getRunningScene()) {
+        engine::logAssert(false, "running scene should not null");
+        return nullptr;
+    }
+    auto& stack = director->sceneStackForCustomOperations();
+    if (!stack.empty()) {
+        stack.pop_back();
+    }
+    if (toRoot && stack.size() > 1) {
+        stack.resize(1);
+    }
+    if (stack.empty()) {
+        director->end();
+        return nullptr;
+    }
+    return stack.back().get();
+}
+
+void CustomDirector::show(engine::Scene* transition, engine::Scene* target)
+{
+    engine::Director* director = engine::Director::getInstance();
+    if (!transition) {
+        director->setNextScene(target, true);
+        return;
+    }
+    auto& stack = director->sceneStackForCustomOperations();
+    stack.back() = transition;
+    director->setNextScene(transition, true);
+}
