@@ -118,7 +118,8 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) {
         fs::path base;
-        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        // The XDG rules: a relative value is invalid and is ignored.
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
             base = xdg;
         } else if (const char* home = std::getenv("HOME"); home && *home) {
             base = fs::path(home) / ".local" / "share";

@@ -1,0 +1,230 @@
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+
+std::vector<fs::path> movedAside(const TempDir& dir, const std::string& base)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind(base + ".corrupt-", 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+std::string integrity(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+TEST(KeyValueStore, TypedValuesWithDefaultsAcrossReopen)
+{
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    const std::string japanese = "人物紹介「ミカ」\n#zanmo男 🎉";
+    {
+        auto store = KeyValueStore::open(path);
+        ASSERT_EQ(store->path(), path);
+        // Nothing stored yet: every read is its default.
+        EXPECT_TRUE(store->getBool("SoundEnable", true));
+        EXPECT_FALSE(store->getBool("SoundEnable", false));
+        EXPECT_EQ(store->getInt("HintCount", 3), 3);
+        EXPECT_EQ(store->getString("StageListJson", "none"), "none");
+        EXPECT_FALSE(store->hasKey("HintCount"));
+
+        // A write is visible to the next read at once, before any flush.
+        store->setBool("SoundEnable", false);
+        store->setInt("HintCount", -7);
+        store->setInt("StageState60", 2147483647);
+        store->setString("Stage3Json", japanese);
+        store->setString("Empty", "");
+        EXPECT_FALSE(store->getBool("SoundEnable", true));
+        EXPECT_EQ(store->getInt("HintCount", 3), -7);
+        EXPECT_EQ(store->getString("Stage3Json", ""), japanese);
+
+        store->setInt("HintCount", 1); // overwrite
+        store->flush();
+    }
+    auto store = KeyValueStore::open(path);
+    EXPECT_FALSE(store->getBool("SoundEnable", true));
+    EXPECT_EQ(store->getInt("HintCount", 3), 1);
+    EXPECT_EQ(store->getInt("StageState60", 0), 2147483647);
+    EXPECT_EQ(store->getString("Stage3Json", ""), japanese);
+    EXPECT_TRUE(store->hasKey("Empty"));
+    EXPECT_EQ(store->getString("Empty", "default"), "");
+    // A value read as another type is absent for that type.
+    EXPECT_EQ(store->getInt("Stage3Json", 5), 5);
+    EXPECT_EQ(store->getString("HintCount", "x"), "x");
+    EXPECT_TRUE(store->getBool("HintCount", true));
+    EXPECT_TRUE(movedAside(dir, "store.sqlite").empty());
+}
+
+TEST(KeyValueStore, DamagedFileIsMovedAsideAndAFreshStoreWorks)
+{
+    struct Case {
+        const char* name;
+        // Spoils a healthy store file that holds values.
+        void (*damage)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "{\"this is\": \"json\"}"; }},
+        {"truncated header", [](const std::string& p) { fs::resize_file(p, 50); }},
+        {"overwritten pages",
+         [](const std::string& p) {
+             // Keep the 100-byte header, scribble over every page after the first.
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096);
+             std::string junk(static_cast<size_t>(fs::file_size(p)) - 4096, '\x5a');
+             f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         }},
+    };
+    engine::setLogToStderr(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("store.sqlite");
+        {
+            auto store = KeyValueStore::open(path);
+            for (int i = 0; i < 200; ++i) {
+                store->setString("Stage" + std::to_string(i) + "Json", std::string(300, 'a'));
+            }
+            store->flush();
+        }
+        c.damage(path);
+        std::uintmax_t damagedSize = fs::file_size(path);
+
+        std::vector<std::string> lines;
+        engine::setLogSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+        auto store = KeyValueStore::open(path);
+        engine::setLogSink({});
+
+        // The damaged file is kept for inspection under a timestamped name ...
+        std::vector<fs::path> aside = movedAside(dir, "store.sqlite");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::file_size(aside[0]), damagedSize);
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("moved it to") != std::string::npos; }),
+                  lines.end());
+        // ... and a fresh, empty, persistent store takes its place.
+        ASSERT_EQ(store->path(), path);
+        EXPECT_FALSE(store->hasKey("Stage1Json"));
+        store->setInt("StageState1", 2);
+        store->flush();
+        store.reset();
+        EXPECT_EQ(KeyValueStore::open(path)->getInt("StageState1", 0), 2);
+        EXPECT_EQ(integrity(path), "ok");
+    }
+    engine::setLogToStderr(true);
+}
+
+TEST(KeyValueStore, UnopenablePlaceKeepsValuesInMemory)
+{
+    engine::setLogToStderr(false);
+    auto store = KeyValueStore::open("/nonexistent-dir/for/sure/store.sqlite");
+    engine::setLogToStderr(true);
+    EXPECT_EQ(store->path(), "");
+    store->setInt("HintCount", 2);
+    store->flush();
+    EXPECT_EQ(store->getInt("HintCount", 0), 2);
+}
+
+// A writer process flushes in a loop and reports each flushed counter on a pipe; the test kills
+// it with SIGKILL at random moments and reopens the store every time.
+TEST(KeyValueStore, FlushedValuesSurviveSigkill)
+{
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> delayMs(0, 40);
+    int lastFlushed = 0;
+    const int rounds = 40;
+
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string writer = TM_KV_WRITER;
+        char* argv[] = {writer.data(), const_cast<char*>(path.c_str()), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, writer.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+
+        // Wait for the first flush, then let it run a random while longer.
+        pollfd ready{out[0], POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the writer never flushed";
+        usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        std::string reported;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+            reported.append(buffer, static_cast<size_t>(n));
+        }
+        close(out[0]);
+        // The last complete line is the last flush the writer finished.
+        reported.erase(reported.find_last_of('\n') + 1);
+        ASSERT_FALSE(reported.empty());
+        reported.pop_back();
+        int flushed = std::stoi(reported.substr(reported.find_last_of('\n') + 1));
+        ASSERT_GT(flushed, lastFlushed);
+        lastFlushed = flushed;
+
+        auto store = KeyValueStore::open(path);
+        ASSERT_TRUE(movedAside(dir, "store.sqlite").empty()) << "the store was found damaged";
+        int counter = store->getInt("Counter", -1);
+        EXPECT_GE(counter, flushed);
+        // Each round writes the counter first, then the rest: the text is of this round or the last.
+        std::string text = store->getString("Text", "");
+        EXPECT_TRUE(text.rfind("値" + std::to_string(counter) + ":", 0) == 0 ||
+                    text.rfind("値" + std::to_string(counter - 1) + ":", 0) == 0)
+            << "counter " << counter << ", text " << text.substr(0, 20);
+        store.reset();
+        EXPECT_EQ(integrity(path), "ok");
+    }
+}
+
+} // namespace
