@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Color.h"
@@ -22,7 +23,10 @@ public:
     explicit Renderer(SDL_Renderer* renderer); // not owned
     ~Renderer();
 
+    // Starts a frame: resets the draw-call counter and the clip stack and clears the whole
+    // output (the letterbox bars included) to `clearColor`.
     void beginFrame(Color4B clearColor);
+    // Ends the frame; screen captures asked for since the last frame are rendered here.
     void endFrame();
 
     // Draws the pixel rectangle `sourcePixels` of `texture` (origin top-left, as in the image)
@@ -43,13 +47,36 @@ public:
     void setViewport(float scale, float offsetX, float offsetY, int outputWidth, int outputHeight,
                      float designHeight);
 
+    // The mapping from design units to output pixels, saved and restored around offscreen
+    // rendering (screen captures).
+    struct Viewport {
+        float scale = 1.0f;
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+        int outputWidth = 0;
+        int outputHeight = 0;
+        float designHeight = 0.0f;
+    };
+    Viewport getViewport() const;
+    void setViewport(const Viewport& viewport);
+    // Clears the whole current target and empties the clip stack (the counter is kept).
+    void clear(Color4B color);
+
+    // Textures remember the renderer that made them: a texture outliving its renderer must not
+    // be drawn or destroyed through it.
+    std::uint64_t getGeneration() const { return generation_; }
+    static bool isLiveGeneration(std::uint64_t generation);
+
     // Calls made since beginFrame (benchmarks and the "nothing changed" check).
     int getDrawCallCount() const { return drawCalls_; }
 
     SDL_Renderer* getSDLRenderer() const { return renderer_; }
 
 private:
+    void applyClip();
+
     SDL_Renderer* renderer_;
+    std::uint64_t generation_ = 0;
     float scale_ = 1.0f;
     float offsetX_ = 0.0f;
     float offsetY_ = 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Ref.h"
 #include "engine/Size.h"
 
@@ -24,6 +26,8 @@ public:
         return {pixelsWide_ / pixelsPerUnit_, pixelsHigh_ / pixelsPerUnit_};
     }
     SDL_Texture* getSDLTexture() const { return texture_; }
+    // The renderer that owns the pixels (see Renderer::getGeneration).
+    std::uint64_t getRendererGeneration() const { return rendererGeneration_; }
 
 protected:
     Texture() = default;
@@ -34,6 +38,7 @@ private:
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     float pixelsPerUnit_ = 1.0f;
+    std::uint64_t rendererGeneration_ = 0;
 };
 
 } // namespace engine
