@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/ActionInterval.h"
+#include "engine/Vec2.h"
+
+namespace engine {
+
+// Moves the target's position to a point.
+class MoveTo : public ActionInterval {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    MoveTo() = default;
+
+    Vec2 start_;
+    Vec2 end_;
+};
+
+} // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/ActionInstant.h"
+
+namespace engine {
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+}
+
+void ActionInstant::step(float) {
+    done_ = true;
+    update(1.0f);
+}
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/Scene.h"
+
+#include "engine/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    auto* scene = new Scene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool Scene::init() {
+    if (!Node::init()) {
+        return false;
+    }
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2{0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+} // namespace engine
