@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/RenderView.h"
+#include "engine/Size.h"
+
+namespace engine {
+
+class ApplicationDelegate;
+
+struct ApplicationOptions {
+    // No display: the offscreen view and a fixed clock that advances one frame interval per
+    // frame, as fast as the machine goes.
+    bool headless = false;
+    // Stop after this much game time; 0 runs until the window is closed or the director ends.
+    double runForSeconds = 0.0;
+    // Called at the start of every frame with the frame's number (0 first), before input and
+    // the director's tick. Script players drive the game from here.
+    std::function<void(std::uint64_t frame)> onFrame;
+    // The frame size the view should have, in pixels; 0 × 0 means the design size (the window
+    // is then fitted to the display).
+    int frameWidth = 0;
+    int frameHeight = 0;
+    // The resource root ("" looks it up: $TM_RESOURCES, next to the executable, ...).
+    std::string resourceRoot;
+    // The writable directory ("" keeps the default).
+    std::string writablePath;
+};
+
+// The desktop main loop over SDL. Input becomes touches in design coordinates, window changes
+// reach the render view, minimise and focus become background and foreground, and the
+// director ticks on a fixed step of the animation interval. Between ticks the loop sleeps in
+// SDL_WaitEventTimeout, so an idle game costs next to no CPU.
+class Application {
+public:
+    // Runs until quit; returns the process exit code (1 when launching fails).
+    int run(ApplicationDelegate& delegate, const ApplicationOptions& options = {});
+
+    // Ends run() after the current frame with this exit code.
+    static void quit(int exitCode = 0);
+
+    // True when the view must be offscreen: inside a headless run() and in the test harness.
+    static bool isHeadless();
+    static void setHeadless(bool headless);
+    // The frame size asked for by the options (the design size by default). Delegates pass it
+    // to RenderView::createWindow / createHeadless.
+    static Size getFrameSize();
+    // What the delegate asked for before launch.
+    static ContextAttributes getContextAttributes();
+
+private:
+    struct Loop;
+};
+
+} // namespace engine

@@ -1,0 +1,311 @@
+#include "engine/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "engine/ApplicationDelegate.h"
+#include "engine/AudioPlayer.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/RenderView.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMouseTouchId = 0;
+
+struct AppState {
+    bool headless = false;
+    Size frameSize{640.0f, 1136.0f};
+    ContextAttributes attributes;
+    bool quitRequested = false;
+    int exitCode = 0;
+};
+
+AppState& state() {
+    static AppState s;
+    return s;
+}
+
+} // namespace
+
+// One run of the desktop loop: input translation and the background / foreground state.
+struct Application::Loop {
+    ApplicationDelegate& delegate;
+    Director* director = Director::getInstance();
+    bool inBackground = false;
+    bool mouseDown = false;
+    // SDL finger ids are 64-bit; the dispatcher numbers touches with small ints (0 is the mouse).
+    std::unordered_map<SDL_FingerID, int> fingers;
+    int nextFingerId = 1;
+
+    explicit Loop(ApplicationDelegate& d) : delegate(d) {}
+
+    // Window coordinates (SDL's points) to design units, through the view's letterbox.
+    Vec2 toDesign(float x, float y) const {
+        RenderView* view = director->getRenderView();
+        if (!view) {
+            return {x, y};
+        }
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        if (SDL_Window* window = view->getWindow()) {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            Size frame = view->getFrameSize();
+            if (w > 0 && h > 0) {
+                scaleX = frame.width / static_cast<float>(w);
+                scaleY = frame.height / static_cast<float>(h);
+            }
+        }
+        return view->convertToDesign(Vec2{x * scaleX, y * scaleY});
+    }
+
+    Vec2 fingerToDesign(float nx, float ny) const {
+        RenderView* view = director->getRenderView();
+        if (!view) {
+            return {nx, ny};
+        }
+        Size frame = view->getFrameSize();
+        return view->convertToDesign(Vec2{nx * frame.width, ny * frame.height});
+    }
+
+    void enterBackground() {
+        if (inBackground) {
+            return;
+        }
+        inBackground = true;
+        mouseDown = false;
+        director->getEventDispatcher()->cancelAllTouches();
+        delegate.applicationDidEnterBackground();
+    }
+
+    void enterForeground() {
+        if (!inBackground) {
+            return;
+        }
+        inBackground = false;
+        delegate.applicationWillEnterForeground();
+        director->setNeedsRedraw();
+    }
+
+    void handle(const SDL_Event& event) {
+        EventDispatcher* dispatcher = director->getEventDispatcher();
+        switch (event.type) {
+        case SDL_QUIT:
+            Application::quit(0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                mouseDown = true;
+                dispatcher->handleTouchBegan(kMouseTouchId, toDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
+                dispatcher->handleTouchMoved(kMouseTouchId, toDesign(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (mouseDown && event.button.which != SDL_TOUCH_MOUSEID &&
+                event.button.button == SDL_BUTTON_LEFT) {
+                mouseDown = false;
+                dispatcher->handleTouchEnded(kMouseTouchId, toDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_FINGERDOWN: {
+            int id = nextFingerId++;
+            if (nextFingerId <= 0) {
+                nextFingerId = 1;
+            }
+            fingers[event.tfinger.fingerId] = id;
+            dispatcher->handleTouchBegan(id, fingerToDesign(event.tfinger.x, event.tfinger.y));
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            auto it = fingers.find(event.tfinger.fingerId);
+            if (it != fingers.end()) {
+                dispatcher->handleTouchMoved(it->second,
+                                             fingerToDesign(event.tfinger.x, event.tfinger.y));
+            }
+            break;
+        }
+        case SDL_FINGERUP: {
+            auto it = fingers.find(event.tfinger.fingerId);
+            if (it != fingers.end()) {
+                int id = it->second;
+                fingers.erase(it);
+                dispatcher->handleTouchEnded(id, fingerToDesign(event.tfinger.x, event.tfinger.y));
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            handleWindow(event.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void handleWindow(const SDL_WindowEvent& window) {
+        switch (window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (RenderView* view = director->getRenderView()) {
+                int w = window.data1;
+                int h = window.data2;
+                if (SDL_Window* sdlWindow = view->getWindow()) {
+                    // The frame is in output pixels, which differ from points on dense screens.
+                    if (SDL_Renderer* renderer = SDL_GetRenderer(sdlWindow)) {
+                        SDL_GetRendererOutputSize(renderer, &w, &h);
+                    }
+                }
+                view->setFrameSize(w, h);
+                director->setNeedsRedraw();
+            }
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            director->setNeedsRedraw();
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+void Application::quit(int exitCode) {
+    state().quitRequested = true;
+    state().exitCode = exitCode;
+}
+
+bool Application::isHeadless() { return state().headless; }
+void Application::setHeadless(bool headless) { state().headless = headless; }
+Size Application::getFrameSize() { return state().frameSize; }
+ContextAttributes Application::getContextAttributes() { return state().attributes; }
+
+int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& options) {
+    AppState& app = state();
+    app.headless = options.headless;
+    app.quitRequested = false;
+    app.exitCode = 0;
+    app.frameSize = options.frameWidth > 0 && options.frameHeight > 0
+                        ? Size{static_cast<float>(options.frameWidth),
+                               static_cast<float>(options.frameHeight)}
+                        : Size{640.0f, 1136.0f};
+    app.attributes = delegate.contextAttributes();
+
+    if (options.headless) {
+        // No display in headless runs, whatever the environment says.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        log("Application: SDL could not start: %s", SDL_GetError());
+        return 1;
+    }
+
+    FileUtils& files = FileUtils::getInstance();
+    files.setResourceRoot(FileUtils::findResourceRoot(options.resourceRoot));
+    if (!options.writablePath.empty()) {
+        files.setWritablePath(options.writablePath);
+    }
+
+    Director* director = Director::getInstance();
+    Loop loop(delegate);
+    int exitCode = 0;
+    if (!delegate.applicationDidFinishLaunching()) {
+        log("Application: launch failed");
+        exitCode = 1;
+    } else if (!director->getRenderView()) {
+        log("Application: the launch made no render view");
+        exitCode = 1;
+    } else {
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 nextTick = SDL_GetPerformanceCounter();
+        std::uint64_t frame = 0;
+        double gameTime = 0.0;
+
+        while (!app.quitRequested && !director->isEnded()) {
+            if (options.runForSeconds > 0.0 && gameTime + 1e-9 >= options.runForSeconds) {
+                break;
+            }
+            // The interval may change at run time (the game sets it at launch).
+            const float step = std::max(1e-3f, director->getAnimationInterval());
+            if (!options.headless) {
+                // Sleep until the next tick unless input arrives first.
+                SDL_Event event;
+                for (;;) {
+                    const Uint64 now = SDL_GetPerformanceCounter();
+                    if (now >= nextTick) {
+                        break;
+                    }
+                    const Uint64 waitMs = (nextTick - now) * 1000 / frequency;
+                    // While in the background nothing ticks: wait for input alone.
+                    const int timeout = loop.inBackground && !director->isAnimating()
+                                            ? 100
+                                            : static_cast<int>(std::max<Uint64>(waitMs, 1));
+                    if (SDL_WaitEventTimeout(&event, timeout)) {
+                        loop.handle(event);
+                    }
+                    if (app.quitRequested) {
+                        break;
+                    }
+                }
+                while (SDL_PollEvent(&event)) {
+                    loop.handle(event);
+                }
+                const Uint64 stepTicks = static_cast<Uint64>(step * static_cast<double>(frequency));
+                nextTick += stepTicks;
+                // After a stall (a debugger, a suspended laptop) start afresh instead of racing.
+                const Uint64 now = SDL_GetPerformanceCounter();
+                if (now > nextTick + 5 * stepTicks) {
+                    nextTick = now + stepTicks;
+                }
+            }
+            if (app.quitRequested) {
+                break;
+            }
+            if (options.onFrame) {
+                options.onFrame(frame);
+            }
+            director->mainLoop(step);
+            gameTime += step;
+            ++frame;
+        }
+        exitCode = app.exitCode;
+    }
+
+    // Tear down in dependency order: nothing may call back into destroyed scenes.
+    HttpClient::getInstance().shutdown();
+    MainThreadQueue::shared().clear();
+    director->purge();
+    AudioPlayer::getInstance().shutdown();
+    KeyValueStore::closeShared();
+    director->setRenderView(nullptr);
+    SDL_Quit();
+    return exitCode;
+}
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/RefPtr.h"
+#include "engine/Vec2.h"
+
+namespace engine {
+class ApplicationDelegate;
+class Node;
+class Scene;
+} // namespace engine
+
+namespace engine::testing {
+
+struct HarnessOptions {
+    // Resource root; "" uses $TM_RESOURCES (set by ctest), else the source tree's Resources.
+    std::string resourceRoot;
+    // Output size in pixels; the design area is always 640 × 1136, shown whole.
+    int frameWidth = 640;
+    int frameHeight = 1136;
+    // Keeps the temporary writable directory after the harness is gone (for looking at files).
+    bool keepWritableDirectory = false;
+};
+
+// The engine, headless, for tests: an offscreen view at 640 × 1136 on a fixed clock of 1/60 s
+// per frame, a fresh temporary writable directory, and input injected at design coordinates.
+// Time moves only when the test steps it. One harness at a time; its destructor tears down
+// the director, textures, listeners and the key-value store, so the next test starts clean.
+class Harness {
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    explicit Harness(HarnessOptions options = {});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Runs the delegate's launch callback (the view already exists, so it keeps ours). Returns
+    // what the callback returned. The first scene takes over with the next step.
+    bool start(ApplicationDelegate& delegate);
+    // Runs `scene` (replacing the running one, without a transition) and steps one frame, so
+    // that it is running when this returns.
+    void runScene(Scene* scene);
+
+    void stepFrames(int frames = 1);
+    // Whole frames covering `seconds` (rounded to the nearest frame).
+    void stepSeconds(double seconds);
+
+    // Touches at design coordinates (origin bottom-left), as one finger. tap = press, one
+    // frame, release.
+    void tap(Vec2 location);
+    void press(Vec2 location);
+    void move(Vec2 location);
+    void release(Vec2 location);
+    void cancel();
+    // Press at `from`, move in even steps over `seconds` (one per frame), release at `to`.
+    void drag(Vec2 from, Vec2 to, double seconds);
+
+    // A node by its path of names from the running scene ("main_layer/talk_bg"), or null.
+    Node* find(const std::string& namePath) const;
+    Scene* runningScene() const;
+    const std::vector<RefPtr<Scene>>& sceneStack() const;
+
+    // Draws the current frame and saves it as a PNG. False when it could not be written.
+    bool screenshot(const std::string& pngPath);
+
+    // The application going to the background and back, as the desktop loop reports it.
+    void enterBackground();
+    void enterForeground();
+
+    // Ends with '/'; removed at destruction.
+    const std::string& writablePath() const { return writablePath_; }
+    // Frames stepped since the harness started.
+    std::uint64_t frame() const { return frames_; }
+    // Frames the director actually drew (idle frames draw nothing).
+    std::uint64_t drawnFrames() const;
+
+private:
+    HarnessOptions options_;
+    std::string writablePath_;
+    ApplicationDelegate* delegate_ = nullptr; // not owned
+    std::uint64_t frames_ = 0;
+    bool touching_ = false;
+    Vec2 lastTouch_;
+};
+
+} // namespace engine::testing
