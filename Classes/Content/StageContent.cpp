@@ -85,9 +85,12 @@ bool hasRejection(const Problems& problems, std::size_t from)
 }
 
 // Parses `text` as an array of objects and hands each object to `readElement`.
+// `sound`, when given, receives every element without a rejecting problem, with its index,
+// even when the document as a whole is rejected.
 template <typename Record>
 bool readDocument(const std::string& text, std::vector<Record>& out, Problems* problems,
-                  const std::function<void(ElementReader&, Record&)>& readElement)
+                  const std::function<void(ElementReader&, Record&)>& readElement,
+                  std::vector<std::pair<int, Record>>* sound = nullptr)
 {
     Problems local;
     Problems& found = problems ? *problems : local;
@@ -115,7 +118,11 @@ bool readDocument(const std::string& text, std::vector<Record>& out, Problems* p
         }
         ElementReader reader(elements[i].get<picojson::object>(), index, found);
         Record record;
+        const std::size_t before = found.size();
         readElement(reader, record);
+        if (sound && !hasRejection(found, before)) {
+            sound->emplace_back(index, record);
+        }
         records.push_back(std::move(record));
     }
     if (hasRejection(found, first)) {
@@ -127,36 +134,51 @@ bool readDocument(const std::string& text, std::vector<Record>& out, Problems* p
 
 } // namespace
 
+namespace {
+
+void readStageInfo(ElementReader& reader, StageManager::StageInfo& info)
+{
+    reader.readInt("id", info.id);
+    reader.readString("title", info.title);
+    reader.readInt("answer", info.answer);
+    reader.readString("question", info.question);
+    reader.readString("comment", info.comment);
+    reader.readString("hint", info.hint);
+}
+
+void readTalkData(ElementReader& reader, StageManager::TalkData& line)
+{
+    reader.readInt("id", line.id);
+    reader.readString("chara_name", line.charaName);
+    reader.readInt("chara_id", line.charaId);
+    reader.readString("talk", line.talk);
+    reader.readString("image", line.image);
+    if (!line.image.empty() && !StageContent::isSafeImageName(line.image)) {
+        reader.add("image", "'" + line.image + "' leaves image/illust/, shown as no picture", false);
+        line.image.clear();
+    }
+}
+
+} // namespace
+
 bool StageContent::readStageList(const std::string& text, std::vector<StageManager::StageInfo>& out,
                                  std::vector<Problem>* problems)
 {
-    return readDocument<StageManager::StageInfo>(
-        text, out, problems, [](ElementReader& reader, StageManager::StageInfo& info) {
-            reader.readInt("id", info.id);
-            reader.readString("title", info.title);
-            reader.readInt("answer", info.answer);
-            reader.readString("question", info.question);
-            reader.readString("comment", info.comment);
-            reader.readString("hint", info.hint);
-        });
+    return readDocument<StageManager::StageInfo>(text, out, problems, readStageInfo);
+}
+
+void StageContent::readSoundStageListElements(const std::string& text, std::vector<IndexedStageInfo>& out,
+                                              std::vector<Problem>& problems)
+{
+    std::vector<StageManager::StageInfo> ignored;
+    out.clear();
+    (void)readDocument<StageManager::StageInfo>(text, ignored, &problems, readStageInfo, &out);
 }
 
 bool StageContent::readStageScript(const std::string& text, std::vector<StageManager::TalkData>& out,
                                    std::vector<Problem>* problems)
 {
-    return readDocument<StageManager::TalkData>(
-        text, out, problems, [](ElementReader& reader, StageManager::TalkData& line) {
-            reader.readInt("id", line.id);
-            reader.readString("chara_name", line.charaName);
-            reader.readInt("chara_id", line.charaId);
-            reader.readString("talk", line.talk);
-            reader.readString("image", line.image);
-            if (!line.image.empty() && !isSafeImageName(line.image)) {
-                reader.add("image", "'" + line.image + "' leaves image/illust/, shown as no picture",
-                           false);
-                line.image.clear();
-            }
-        });
+    return readDocument<StageManager::TalkData>(text, out, problems, readTalkData);
 }
 
 bool StageContent::isSafeImageName(const std::string& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <picojson.h>
@@ -27,6 +28,12 @@ public:
     [[nodiscard]] static bool readStageList(const std::string& text,
                                             std::vector<StageManager::StageInfo>& out,
                                             std::vector<Problem>* problems = nullptr);
+    using IndexedStageInfo = std::pair<int, StageManager::StageInfo>;
+    // For the content checker: every problem of a stage list, and the elements that are sound
+    // by themselves with their index, even when the document is rejected.
+    static void readSoundStageListElements(const std::string& text, std::vector<IndexedStageInfo>& out,
+                                           std::vector<Problem>& problems);
+
     // True when `text` is a valid stage script; `out` then holds its lines.
     [[nodiscard]] static bool readStageScript(const std::string& text,
                                               std::vector<StageManager::TalkData>& out,

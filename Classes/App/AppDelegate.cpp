@@ -1,0 +1,64 @@
+#include "App/AppDelegate.h"
+
+#include <memory>
+
+#include "Scene/Splash.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/RenderView.h"
+
+engine::ContextAttributes AppDelegate::contextAttributes() const
+{
+    engine::ContextAttributes attributes;
+    attributes.redBits = 8;
+    attributes.greenBits = 8;
+    attributes.blueBits = 8;
+    attributes.alphaBits = 8;
+    attributes.depthBits = 24;
+    attributes.stencilBits = 8;
+    return attributes;
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->getRenderView()) {
+        const engine::Size frame = engine::Application::getFrameSize();
+        const int width = static_cast<int>(frame.width);
+        const int height = static_cast<int>(frame.height);
+        std::unique_ptr<engine::RenderView> view =
+            engine::Application::isHeadless()
+                ? engine::RenderView::createHeadless(kViewName, width, height)
+                : engine::RenderView::createWindow(kViewName, width, height, contextAttributes());
+        if (!view) {
+            return false;
+        }
+        director->setRenderView(std::move(view));
+    }
+    director->getRenderView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                       engine::ResolutionPolicy::ShowAll);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60.0f);
+
+    engine::log("##############START!!!!!!!!!!!");
+
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.addSearchPath("sound");
+    files.addSearchPath("data");
+    files.addSearchPath("font");
+
+    director->runWithScene(Splash::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    engine::Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    engine::Director::getInstance()->startAnimation();
+}

@@ -1,0 +1,53 @@
+#include "Scene/Splash.h"
+
+#include "AppInfo/AppInfo.h"
+#include "Manager/GameManager.h"
+#include "Manager/StageManager.h"
+#include "Scene/Title.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/TransitionFade.h"
+
+engine::Scene* Splash::createScene()
+{
+    engine::Scene* scene = engine::Scene::create();
+    if (Splash* layer = Splash::create()) {
+        layer->setName("main_layer");
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+Splash* Splash::create()
+{
+    auto* layer = new Splash();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    layer->release();
+    return nullptr;
+}
+
+bool Splash::init()
+{
+    if (!Layer::init()) {
+        return false;
+    }
+    if (engine::Sprite* picture = engine::Sprite::create("splash.png")) {
+        const engine::Size& size = getContentSize();
+        picture->setPosition(size.width / 2, size.height / 2);
+        addChild(picture);
+    }
+    // The completion touches no part of this layer: it may run after the splash is gone.
+    AppInfo::getInstance()->initialize("zanmo", &Splash::finishLoading);
+    return true;
+}
+
+void Splash::finishLoading()
+{
+    StageManager::getInstance()->initialize();
+    GameManager::getInstance()->initialize();
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0.5f, Title::createScene()));
+}

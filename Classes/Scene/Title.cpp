@@ -1,0 +1,137 @@
+#include "Scene/Title.h"
+
+#include "App/SceneRouter.h"
+#include "App/Settings.h"
+#include "Manager/GameManager.h"
+#include "Manager/NativeManager.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/TransitionFade.h"
+
+namespace {
+
+constexpr float kGap = 16.0f;
+constexpr const char* kSoundOn = "image/top/btn_music_on.png";
+constexpr const char* kSoundOff = "image/top/btn_music_off.png";
+
+// Runs `action` when a touch that began on the button ends on it.
+void onRelease(engine::Button* button, std::function<void()> action)
+{
+    button->addTouchEventListener(
+        [action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
+            if (type == engine::Button::TouchEventType::ENDED) {
+                action();
+            }
+        });
+}
+
+void pushWithFade(engine::Scene* scene)
+{
+    if (!scene) {
+        return;
+    }
+    engine::Director::getInstance()->pushScene(engine::TransitionFade::create(0.5f, scene));
+}
+
+} // namespace
+
+engine::Scene* Title::createScene()
+{
+    engine::Scene* scene = engine::Scene::create();
+    if (Title* layer = Title::create()) {
+        layer->setName("main_layer");
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+Title* Title::create()
+{
+    auto* layer = new Title();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    layer->release();
+    return nullptr;
+}
+
+bool Title::init()
+{
+    if (!LayerColor::initWithColor(engine::Color4B{255, 255, 255, 255})) {
+        return false;
+    }
+    const engine::Size size = getContentSize();
+    const float centreX = size.width / 2;
+
+    // Pictures that are missing leave their place empty; the layout below them still holds.
+    auto heightOf = [](engine::Node* node) { return node ? node->getContentSize().height : 0.0f; };
+    auto widthOf = [](engine::Node* node) { return node ? node->getContentSize().width : 0.0f; };
+
+    engine::Sprite* title = engine::Sprite::create("image/top/title.png");
+    const float titleY = size.height - heightOf(title) / 2 - kGap;
+    if (title) {
+        title->setPosition(centreX, titleY);
+        addChild(title);
+    }
+
+    engine::Button* start = engine::Button::create("image/top/btn_start.png");
+    const float startY = titleY - heightOf(title) / 2 - heightOf(start) / 2 - kGap;
+    if (start) {
+        start->setPosition(engine::Vec2{centreX, startY});
+        start->setName("start_button");
+        onRelease(start, [] {
+            GameManager* game = GameManager::getInstance();
+            game->playSe(GameManager::SELECT);
+            pushWithFade(game->isTutorial() ? SceneRouter::createPlayScene(0)
+                                            : SceneRouter::createStageSelectScene());
+        });
+        addChild(start);
+    }
+
+    engine::Button* sound = engine::Button::create(GameManager::getInstance()->isSoundEnable() ? kSoundOn : kSoundOff);
+    const float soundY = startY - heightOf(start) / 2 - heightOf(sound) / 2 - kGap;
+    if (sound) {
+        sound->setPosition(engine::Vec2{centreX, soundY});
+        sound->setName("sound_button");
+        onRelease(sound, [sound] {
+            // The button is a child of this layer and dies with it, so the pointer holds while
+            // its own listener runs. No effect sound on this button.
+            GameManager* game = GameManager::getInstance();
+            game->changeSoundEnable();
+            sound->loadTextureNormal(game->isSoundEnable() ? kSoundOn : kSoundOff);
+        });
+        addChild(sound);
+    }
+
+    engine::Button* review = engine::Button::create("image/top/btn_review.png");
+    if (review) {
+        review->setPosition(engine::Vec2{centreX - widthOf(sound) / 2 - widthOf(review) / 2 - kGap, soundY});
+        review->setName("review_button");
+        onRelease(review, [] {
+            GameManager::getInstance()->playSe(GameManager::SELECT);
+            NativeManager::openURL(Settings::getInstance()->getTitleReviewUrl());
+        });
+        addChild(review);
+    }
+
+    engine::Button* recommended = engine::Button::create("image/top/btn_osusume.png");
+    if (recommended) {
+        recommended->setPosition(
+            engine::Vec2{centreX + widthOf(sound) / 2 + widthOf(recommended) / 2 + kGap, soundY});
+        recommended->setName("osusume_button");
+        onRelease(recommended, [] {
+            GameManager::getInstance()->playSe(GameManager::SELECT);
+            NativeManager::showIntestitial();
+        });
+        addChild(recommended);
+    }
+    return true;
+}
+
+void Title::onEnter()
+{
+    LayerColor::onEnter();
+    NativeManager::sendScreen("top");
+}

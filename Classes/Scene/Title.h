@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/LayerColor.h"
+#include "engine/Scene.h"
+
+// The root screen: the title artwork, start, sound on/off, review and recommended apps.
+class Title : public engine::LayerColor {
+public:
+    static engine::Scene* createScene();
+    static Title* create();
+    bool init() override;
+    // Reports the "top" screen each time the title becomes the running scene.
+    void onEnter() override;
+
+private:
+    Title() = default;
+};

@@ -1,0 +1,121 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool parseSeconds(const std::string& text, double& out)
+{
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parseSeed(const std::string& text, std::uint32_t& out)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, error] = std::from_chars(first, last, out);
+    return !text.empty() && error == std::errc() && end == last;
+}
+
+} // namespace
+
+bool CommandLine::parse(const std::vector<std::string>& args, Options& out, std::string& error)
+{
+    out = Options{};
+    error.clear();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // The value of an option that needs one.
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "argument " + std::to_string(i + 1) + " (" + arg + "): needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (arg == "--resources") {
+            if (!value(out.resources)) return false;
+        } else if (arg == "--base-url") {
+            if (!value(out.baseUrl)) return false;
+        } else if (arg == "--seed") {
+            if (!value(text)) return false;
+            std::uint32_t seed = 0;
+            if (!parseSeed(text, seed)) {
+                error = "argument " + std::to_string(i + 1) + " (" + text +
+                        "): --seed takes a whole number from 0 to 4294967295";
+                return false;
+            }
+            out.seed = seed;
+        } else if (arg == "--run-for") {
+            if (!value(text)) return false;
+            double seconds = 0;
+            if (!parseSeconds(text, seconds)) {
+                error = "argument " + std::to_string(i + 1) + " (" + text +
+                        "): --run-for takes a number of seconds";
+                return false;
+            }
+            out.runFor = seconds;
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (arg == "--script") {
+            if (!value(out.script)) return false;
+        } else if (arg == "--check-content") {
+            out.checkContent = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                out.checkContentDir = args[++i];
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else {
+            error = "argument " + std::to_string(i + 1) + " (" + arg + "): unknown option";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string CommandLine::usage()
+{
+    return "Usage: talk_mystery [options]\n"
+           "With no option the game opens its window and plays.\n"
+           "\n"
+           "  --headless              run without a display, on a fixed 1/60 s clock\n"
+           "  --data-dir DIR          writable directory for saves and logs ($TM_DATA_DIR)\n"
+           "  --resources DIR         resource folder (pictures, sounds, content)\n"
+           "  --base-url URL          app-master host ($TM_BASE_URL)\n"
+           "  --seed N                seed of the random numbers\n"
+           "  --run-for SECONDS       stop after that much game time\n"
+           "  --screenshot FILE       save the last frame as a PNG\n"
+           "  --script FILE           play the steps in FILE, one per line, then exit:\n"
+           "                            wait SECONDS\n"
+           "                            tap X Y\n"
+           "                            drag X1 Y1 X2 Y2 SECONDS\n"
+           "                            shot FILE\n"
+           "                            host EVENT   (confirm_positive, confirm_negative,\n"
+           "                                          adstir_callback_sccess, adstir_callback_failed)\n"
+           "                          positions in design units (640 x 1136, origin bottom-left)\n"
+           "  --check-content [DIR]   check the stage content (default: the packaged content)\n"
+           "  --help                  this text\n"
+           "  --version               the game's version\n"
+           "\n"
+           "Exit status: 0 done, 1 content problems or a failed screenshot, 2 bad options or script.\n";
+}

@@ -1,0 +1,212 @@
+#include "ScriptPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "Manager/NativeManager.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Utils.h"
+
+namespace {
+
+constexpr int kTouchId = 0;
+// A screenshot that never completes (no drawing) gives up after this many frames.
+constexpr int kShotFrameLimit = 120;
+
+const char* const kHostEvents[] = {"confirm_positive", "confirm_negative", "adstir_callback_sccess",
+                                   "adstir_callback_failed"};
+
+bool readNumber(std::istringstream& in, double& out)
+{
+    std::string word;
+    if (!(in >> word)) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+engine::EventDispatcher* dispatcher()
+{
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+} // namespace
+
+bool ScriptPlayer::parse(const std::string& text, const std::string& fileName, std::vector<Step>& out,
+                         std::string& error)
+{
+    out.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::istringstream in(line);
+        std::string command;
+        if (!(in >> command) || command[0] == '#') {
+            continue;
+        }
+        auto fail = [&](const std::string& reason) {
+            error = fileName + ":" + std::to_string(number) + ": " + reason;
+            return false;
+        };
+        Step step;
+        step.line = number;
+        double a = 0, b = 0, c = 0, d = 0, e = 0;
+        if (command == "wait") {
+            if (!readNumber(in, a) || a < 0) return fail("wait takes SECONDS (a number, 0 or more)");
+            step.kind = Step::Kind::Wait;
+            step.seconds = a;
+        } else if (command == "tap") {
+            if (!readNumber(in, a) || !readNumber(in, b)) return fail("tap takes X Y");
+            step.kind = Step::Kind::Tap;
+            step.from = engine::Vec2{static_cast<float>(a), static_cast<float>(b)};
+        } else if (command == "drag") {
+            if (!readNumber(in, a) || !readNumber(in, b) || !readNumber(in, c) || !readNumber(in, d) ||
+                !readNumber(in, e) || e < 0) {
+                return fail("drag takes X1 Y1 X2 Y2 SECONDS");
+            }
+            step.kind = Step::Kind::Drag;
+            step.from = engine::Vec2{static_cast<float>(a), static_cast<float>(b)};
+            step.to = engine::Vec2{static_cast<float>(c), static_cast<float>(d)};
+            step.seconds = e;
+        } else if (command == "shot") {
+            if (!(in >> step.text)) return fail("shot takes FILE");
+            step.kind = Step::Kind::Shot;
+        } else if (command == "host") {
+            if (!(in >> step.text)) return fail("host takes EVENT");
+            bool known = false;
+            for (const char* event : kHostEvents) {
+                known = known || step.text == event;
+            }
+            if (!known) return fail("unknown host event '" + step.text + "'");
+            step.kind = Step::Kind::Host;
+        } else {
+            return fail("unknown step '" + command + "'");
+        }
+        std::string extra;
+        if (in >> extra) {
+            return fail("unexpected '" + extra + "' after the step");
+        }
+        out.push_back(std::move(step));
+    }
+    return true;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<Step> steps)
+    : steps_(std::move(steps)), self_(std::make_shared<ScriptPlayer*>(this))
+{
+}
+
+void ScriptPlayer::begin(const Step& step)
+{
+    running_ = true;
+    elapsed_ = 0;
+    framesInStep_ = 0;
+    switch (step.kind) {
+    case Step::Kind::Wait:
+        break;
+    case Step::Kind::Tap:
+    case Step::Kind::Drag:
+        dispatcher()->handleTouchBegan(kTouchId, step.from);
+        pressed_ = true;
+        break;
+    case Step::Kind::Shot: {
+        shotDone_ = false;
+        std::error_code ignored;
+        const std::string path = std::filesystem::absolute(step.text, ignored).string();
+        std::weak_ptr<ScriptPlayer*> token = self_;
+        const std::string where = std::to_string(step.line);
+        engine::utils::captureScreen(
+            [token, path, where](bool ok, const std::string&) {
+                if (auto self = token.lock()) {
+                    (*self)->shotDone_ = true;
+                    if (!ok) {
+                        (*self)->failures_.push_back("line " + where + ": cannot write " + path);
+                    }
+                }
+            },
+            path);
+        break;
+    }
+    case Step::Kind::Host:
+        NativeManager::dispatchHostAnswer(step.text);
+        break;
+    }
+}
+
+void ScriptPlayer::finishStep()
+{
+    running_ = false;
+    ++next_;
+}
+
+void ScriptPlayer::update(double dt)
+{
+    // Instant steps (host answers) run back to back within one frame.
+    while (next_ < steps_.size()) {
+        const Step& step = steps_[next_];
+        if (!running_) {
+            begin(step);
+            if (step.kind == Step::Kind::Host) {
+                finishStep();
+                continue;
+            }
+            if (step.kind == Step::Kind::Wait && step.seconds <= 0) {
+                finishStep();
+                continue;
+            }
+            if (step.kind != Step::Kind::Wait) {
+                // Pressing or asking for the picture took this frame.
+                return;
+            }
+        }
+        ++framesInStep_;
+        elapsed_ += dt;
+        switch (step.kind) {
+        case Step::Kind::Wait:
+            if (elapsed_ + 1e-9 >= step.seconds) {
+                finishStep();
+            }
+            return;
+        case Step::Kind::Tap:
+            dispatcher()->handleTouchEnded(kTouchId, step.from);
+            pressed_ = false;
+            finishStep();
+            return;
+        case Step::Kind::Drag: {
+            const double t = step.seconds <= 0 ? 1.0 : std::min(1.0, elapsed_ / step.seconds);
+            const engine::Vec2 at{static_cast<float>(step.from.x + (step.to.x - step.from.x) * t),
+                                  static_cast<float>(step.from.y + (step.to.y - step.from.y) * t)};
+            dispatcher()->handleTouchMoved(kTouchId, at);
+            if (t >= 1.0) {
+                dispatcher()->handleTouchEnded(kTouchId, step.to);
+                pressed_ = false;
+                finishStep();
+            }
+            return;
+        }
+        case Step::Kind::Shot:
+            if (shotDone_ || framesInStep_ >= kShotFrameLimit) {
+                if (!shotDone_) {
+                    failures_.push_back("line " + std::to_string(step.line) + ": the screenshot never completed");
+                }
+                finishStep();
+            }
+            return;
+        case Step::Kind::Host:
+            finishStep();
+            return;
+        }
+    }
+}

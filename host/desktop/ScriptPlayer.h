@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Vec2.h"
+
+// Plays a list of steps into the running game, one frame at a time: waits, taps and drags in
+// design coordinates, screenshots and answers as the host. Driven by the main loop's per-frame
+// hook; main thread only.
+class ScriptPlayer {
+public:
+    struct Step {
+        enum class Kind { Wait, Tap, Drag, Shot, Host };
+        Kind kind = Kind::Wait;
+        int line = 0; // in the script file, from 1
+        engine::Vec2 from;
+        engine::Vec2 to;
+        double seconds = 0;
+        std::string text; // shot: file; host: event name
+    };
+
+    // Reads a script: one step per line, blank lines and lines starting with '#' skipped.
+    // False with "FILE:LINE: reason" in `error` at the first line that cannot be used.
+    [[nodiscard]] static bool parse(const std::string& text, const std::string& fileName,
+                                    std::vector<Step>& out, std::string& error);
+
+    explicit ScriptPlayer(std::vector<Step> steps);
+
+    // Advances by one frame of `dt` seconds; input for this frame goes to the event
+    // dispatcher now.
+    void update(double dt);
+    bool isFinished() const { return next_ >= steps_.size() && !pressed_; }
+    // Screenshots that could not be written, as "FILE:LINE: reason".
+    const std::vector<std::string>& failures() const { return failures_; }
+
+private:
+    void begin(const Step& step);
+    void finishStep();
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    bool running_ = false; // steps_[next_] has begun
+    double elapsed_ = 0;
+    bool pressed_ = false;
+    int framesInStep_ = 0;
+    bool shotDone_ = false;
+    std::vector<std::string> failures_;
+    // The screenshot completion may run after this player is gone; it checks this token.
+    std::shared_ptr<ScriptPlayer*> self_;
+};

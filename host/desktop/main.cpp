@@ -1,0 +1,171 @@
+// The desktop game: plays in a window, or headless for testers and scripts (see --help).
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "App/Settings.h"
+#include "CommandLine.h"
+#include "Content/ContentChecker.h"
+#include "ScriptPlayer.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "engine/Utils.h"
+
+namespace {
+
+constexpr int kExitProblems = 1;
+constexpr int kExitUsage = 2;
+constexpr const char* kDataDirVariable = "TM_DATA_DIR";
+
+int usageError(const std::string& message)
+{
+    std::cerr << "talk_mystery: " << message << "\n"
+              << "Try 'talk_mystery --help'.\n";
+    return kExitUsage;
+}
+
+int checkContent(const CommandLine::Options& options)
+{
+    namespace fs = std::filesystem;
+    std::string root = engine::FileUtils::findResourceRoot(options.resources);
+    std::string dataDir;
+    if (!options.checkContentDir.empty()) {
+        dataDir = options.checkContentDir;
+        // A content folder laid out like Resources/data finds its pictures one level up.
+        if (options.resources.empty()) {
+            root = fs::path(dataDir).lexically_normal().parent_path().string();
+        }
+    } else if (!root.empty()) {
+        dataDir = (fs::path(root) / "data").string();
+    }
+    std::error_code error;
+    if (dataDir.empty() || !fs::is_directory(dataDir, error)) {
+        return usageError("--check-content: no content folder '" + dataDir + "'");
+    }
+    ContentChecker checker(dataDir, root);
+    const bool sound = checker.run();
+    checker.print(std::cout);
+    if (sound) {
+        std::cout << "content in " << dataDir << ": no problems\n";
+        return 0;
+    }
+    std::cout << checker.problems().size() << " problem(s) in " << dataDir << "\n";
+    return kExitProblems;
+}
+
+std::optional<std::string> readTextFile(const std::string& path)
+{
+    std::optional<std::string> text = engine::FileUtils::getInstance().readFile(
+        std::filesystem::absolute(path).string());
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine::Options options;
+    std::string error;
+    if (!CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        return usageError(error);
+    }
+    if (options.help) {
+        std::cout << CommandLine::usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "talk_mystery " << TM_VERSION << "\n";
+        return 0;
+    }
+    if (options.checkContent) {
+        return checkContent(options);
+    }
+
+    std::unique_ptr<ScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::optional<std::string> text = readTextFile(options.script);
+        if (!text) {
+            return usageError(options.script + ": cannot be read");
+        }
+        std::vector<ScriptPlayer::Step> steps;
+        if (!ScriptPlayer::parse(*text, options.script, steps, error)) {
+            return usageError(error);
+        }
+        script = std::make_unique<ScriptPlayer>(std::move(steps));
+    }
+
+    if (options.seed) {
+        engine::seedRandom(*options.seed);
+    }
+    if (!options.baseUrl.empty()) {
+        Settings::getInstance()->setBaseUrlOverride(options.baseUrl);
+    }
+
+    engine::ApplicationOptions run;
+    run.headless = options.headless;
+    run.runForSeconds = options.runFor.value_or(0.0);
+    run.resourceRoot = options.resources;
+    run.writablePath = options.dataDir;
+    if (run.writablePath.empty()) {
+        if (const char* dir = std::getenv(kDataDirVariable); dir && *dir) {
+            run.writablePath = dir;
+        }
+    }
+
+    std::string screenshot;
+    if (!options.screenshot.empty()) {
+        screenshot = std::filesystem::absolute(options.screenshot).string();
+        std::error_code ignored;
+        std::filesystem::remove(screenshot, ignored);
+    }
+    bool screenshotRequested = false;
+    auto requestScreenshot = [&] {
+        if (!screenshot.empty() && !screenshotRequested) {
+            screenshotRequested = true;
+            engine::utils::captureScreen([](bool, const std::string&) {}, screenshot);
+        }
+    };
+
+    run.onFrame = [&](std::uint64_t frame) {
+        engine::Director* director = engine::Director::getInstance();
+        const double step = director->getAnimationInterval();
+        if (script) {
+            script->update(step);
+            if (script->isFinished()) {
+                requestScreenshot();
+                // The frame now being drawn carries the screenshot; the loop ends after it.
+                engine::Application::quit(script->failures().empty() ? 0 : kExitProblems);
+            }
+        }
+        // The loop stops once the next frame would pass --run-for: this frame is the last.
+        if (options.runFor && static_cast<double>(frame + 2) * step > *options.runFor + 1e-9) {
+            requestScreenshot();
+        }
+    };
+
+    AppDelegate app;
+    int status = engine::Application().run(app, run);
+    if (script) {
+        for (const std::string& failure : script->failures()) {
+            std::cerr << "talk_mystery: " << options.script << ": " << failure << "\n";
+        }
+    }
+    if (!screenshot.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(screenshot, ignored)) {
+            std::cerr << "talk_mystery: the screenshot " << screenshot << " was not written\n";
+            if (status == 0) {
+                status = kExitProblems;
+            }
+        }
+    }
+    return status;
+}
