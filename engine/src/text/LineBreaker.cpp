@@ -1,0 +1,174 @@
+#include "LineBreaker.h"
+
+#include <mutex>
+#include <string>
+
+#include <linebreak.h>
+extern "C" {
+#include <linebreakdef.h>
+}
+
+namespace engine {
+
+namespace {
+
+struct Char {
+    std::size_t begin; // first byte
+    std::size_t end;   // one past the last byte
+    char32_t code;
+};
+
+bool isTrailingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+bool isMandatoryBreakChar(char32_t c) {
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == U'\u0085' ||
+           c == U'\u2028' || c == U'\u2029';
+}
+
+// Characters that belong to the one before them: a forced cut must not separate them.
+bool joinsPrevious(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || c == 0x200D ||
+           (c >= 0x1F3FB && c <= 0x1F3FF);
+}
+
+// Small kana and the prolonged sound mark (Unicode's "conditional Japanese starters"). The
+// library's data lets lines start with them; we follow the default, stricter rule and keep
+// them on the line of the character before, as Japanese books and phones do.
+bool isConditionalJapaneseStarter(char32_t c) {
+    switch (c) {
+    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ':
+    case U'ゅ': case U'ょ': case U'ゎ': case U'ゕ': case U'ゖ':
+    case U'ァ': case U'ィ': case U'ゥ': case U'ェ': case U'ォ': case U'ッ': case U'ャ':
+    case U'ュ': case U'ョ': case U'ヮ': case U'ヵ': case U'ヶ': case U'ー':
+        return true;
+    default:
+        return (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF70);
+    }
+}
+
+void initOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { init_linebreak(); });
+}
+
+} // namespace
+
+std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, float maxWidth,
+                                                       const Measure& measure) {
+    std::vector<Line> lines;
+    if (text.empty()) {
+        return lines;
+    }
+    initOnce();
+
+    const auto* bytes = reinterpret_cast<const utf8_t*>(text.data());
+    std::vector<char> brks(text.size());
+    set_linebreaks_utf8(bytes, text.size(), "ja", brks.data());
+
+    // Decode with libunibreak's own reader so characters line up with its break table.
+    std::vector<Char> chars;
+    chars.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t start = i;
+        utf32_t c = lb_get_next_char_utf8(bytes, text.size(), &i);
+        if (i == start) {
+            break;
+        }
+        chars.push_back(Char{start, i, static_cast<char32_t>(c)});
+    }
+    for (std::size_t k = 1; k < chars.size(); ++k) {
+        char& before = brks[chars[k - 1].end - 1];
+        if (before == LINEBREAK_ALLOWBREAK && isConditionalJapaneseStarter(chars[k].code)) {
+            before = LINEBREAK_NOBREAK;
+        }
+    }
+
+    auto breakAfter = [&](std::size_t charIndex) { return brks[chars[charIndex].end - 1]; };
+    auto width = [&](std::size_t from, std::size_t to) { // chars [from, to)
+        if (from >= to) {
+            return 0.0f;
+        }
+        return measure(text.substr(chars[from].begin, chars[to - 1].end - chars[from].begin));
+    };
+    // Emits chars [from, to) without trailing spaces or newline characters.
+    auto emit = [&](std::size_t from, std::size_t to) {
+        std::size_t last = to;
+        while (last > from &&
+               (isTrailingSpace(chars[last - 1].code) || isMandatoryBreakChar(chars[last - 1].code))) {
+            --last;
+        }
+        std::size_t begin = from < chars.size() ? chars[from].begin : text.size();
+        std::size_t end = last > from ? chars[last - 1].end : begin;
+        lines.push_back(Line{begin, end});
+    };
+    auto contentEnd = [&](std::size_t from, std::size_t to) { // drop what hangs past the edge
+        while (to > from && (isTrailingSpace(chars[to - 1].code) ||
+                             isMandatoryBreakChar(chars[to - 1].code))) {
+            --to;
+        }
+        return to;
+    };
+
+    std::size_t paragraphStart = 0;
+    const std::size_t n = chars.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        bool lastChar = i + 1 == n;
+        bool mandatory = breakAfter(i) == LINEBREAK_MUSTBREAK && (!lastChar || isMandatoryBreakChar(chars[i].code));
+        if (!mandatory && !lastChar) {
+            continue;
+        }
+        // Wrap the paragraph [paragraphStart, i].
+        std::size_t s = paragraphStart;
+        const std::size_t e = i + 1;
+        while (true) {
+            if (maxWidth <= 0.0f || width(s, contentEnd(s, e)) <= maxWidth) {
+                emit(s, e);
+                break;
+            }
+            // The longest prefix that fits (at least nothing).
+            std::size_t lo = s, hi = e;
+            while (lo < hi) {
+                std::size_t mid = (lo + hi + 1) / 2;
+                if (width(s, mid) <= maxWidth) {
+                    lo = mid;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            std::size_t fit = lo;
+            // Spaces may hang past the edge.
+            std::size_t reach = fit;
+            while (reach < e && isTrailingSpace(chars[reach].code)) {
+                ++reach;
+            }
+            std::size_t cut = 0;
+            for (std::size_t k = reach; k > s; --k) {
+                if (k < e && breakAfter(k - 1) == LINEBREAK_ALLOWBREAK) {
+                    cut = k;
+                    break;
+                }
+            }
+            if (cut == 0) {
+                // Nothing allowed within reach: cut by force, keeping at least one character
+                // and never separating a mark from its base.
+                cut = std::max(fit, s + 1);
+                while (cut < e && joinsPrevious(chars[cut].code)) {
+                    ++cut;
+                }
+            }
+            emit(s, cut);
+            s = cut;
+            if (s >= e) {
+                break;
+            }
+        }
+        paragraphStart = e;
+    }
+    if (isMandatoryBreakChar(chars.back().code)) {
+        lines.push_back(Line{text.size(), text.size()});
+    }
+    return lines;
+}
+
+} // namespace engine
