@@ -64,42 +64,45 @@ def header_bar(w=640, h=100):
     return c
 
 
-def header_button(kind):
-    """80 x 80 icon buttons of the header: a lighter rounded tile with a white glyph."""
-    d = 80
-    c = Canvas(d, d)
-    c.rrect((6, 8, d - 6, d - 4), 16, fill=(0, 0, 0, 70))
-    c.gradient((6, 6, d - 6, d - 8), "#4d5d86", "#36446a", r=16)
-    c.rrect((6, 6, d - 6, d - 8), 16, outline=(255, 255, 255, 70), width=2)
-    cx, cy = d / 2, d / 2 - 6
-    getattr(glyphs, kind)(c, cx, cy, 17, "#ffffff")
+def header_button(kind, w=64, h=80):
+    """Icon buttons of the header: a lighter rounded tile with a white glyph and a small caption."""
+    c = Canvas(w, h)
+    c.rrect((4, 8, w - 4, h - 4), 14, fill=(0, 0, 0, 70))
+    c.gradient((4, 6, w - 4, h - 8), "#4d5d86", "#36446a", r=14)
+    c.rrect((4, 6, w - 4, h - 8), 14, outline=(255, 255, 255, 70), width=2)
+    cx, cy = w / 2, h / 2 - 8
+    getattr(glyphs, kind)(c, cx, cy, 15, "#ffffff")
     labels = {"back": "もどる", "person": "人物", "question": "ヘルプ", "bulb": "ヒント", "skip": "スキップ"}
-    c.text((cx, d - 19), labels[kind], 12, (255, 255, 255, 230))
+    c.text((cx, h - 21), labels[kind], 11, (255, 255, 255, 235))
     return c
 
 
-def bubble(color, size=80, radius=20):
-    """A nine-slice friendly bubble: rounded corners within a third of each side, flat centre."""
+def bubble(color, size=60, radius=18, border=None):
+    """A nine-slice friendly bubble: the rounded corners fit inside a third of each side, the centre is flat."""
     c = Canvas(size, size, ss=4)
     c.rrect((0, 0, size, size), radius, fill=color)
+    if border:
+        c.rrect((0.5, 0.5, size - 0.5, size - 0.5), radius, outline=border, width=1.5)
     return c
 
 
-def tail(color, side="left", size=24):
-    """The bubble's tail, hung from the row's top edge; its inner half hides under the bubble."""
-    c = Canvas(size, size, ss=6)
-    s = size
-    # Inner half is solid (covered by the bubble); outer half curves out to a point at the top.
-    pts = [(s * 0.5, 0), (s, 0), (s, s), (s * 0.5, s)]
+def tail(color, side="left", w=26, h=24):
+    """The bubble's tail, hung from the row's top edge and centred on the bubble's outer edge.
+
+    The inner half is solid (it squares off the bubble's top corner and hides under the bubble);
+    the outer half is a horn curving from the bubble down to a point at the top.
+    """
+    c = Canvas(w, h, ss=6)
+    half = w / 2
+    c.rect((half, 0, w, h * 0.95), fill=color)
+    pts = [(0, 0), (half + 1, 0), (half + 1, h * 0.95)]
+    for i in range(1, 16):
+        t = i / 16
+        # from the bottom of the solid part back up to the tip
+        x = (half + 1) * (1 - t) ** 1.15
+        y = h * 0.95 * (1 - t) ** 0.55
+        pts.append((x, y))
     c.polygon(pts, fill=color)
-    curve = []
-    for i in range(13):
-        t = i / 12
-        # from the tip (0, 0) curving down to (s/2, s*0.85)
-        x = s * 0.5 * t
-        y = s * 0.85 * (t ** 0.6)
-        curve.append((x, y))
-    c.polygon([(0, 0), (s * 0.5, 0), (s * 0.5, s * 0.85)] + curve[::-1][:-1], fill=color)
     img = c.result()
     if side == "right":
         from PIL import Image
@@ -123,7 +126,7 @@ def stamp(kind):
     elif kind == "no":
         col, word, face = "#e0524f", "ちがう！", "cross"
     else:
-        col, word, face = "#8a63c9", "ちがうって\nばよ〜", "dizzy"
+        col, word, face = "#8a63c9", "ハズレ〜\nざんねん", "dizzy"
     c.circle(100, 92, 80, fill=(0, 0, 0, 50))
     c.circle(100, 88, 80, fill="#ffffff")
     c.circle(100, 88, 72, fill=lighten(col, 0.82))

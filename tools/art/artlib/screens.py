@@ -1,0 +1,546 @@
+"""Every fixed picture of the screens: backgrounds, title, bars, buttons, dialogs, stage select."""
+import math
+
+from PIL import Image
+
+from .canvas import Canvas, darken, fit_size, lighten, mix, rgba, text_size, wrap
+from . import avatar, glyphs, ui
+from . import style as S
+
+W, H = 640, 1136
+TITLE = "トークミステリー"
+SUBTITLE = "〜ダメ男をさがせ〜"
+
+
+# --- shared pieces ---------------------------------------------------------------------------
+
+def dots(c, w, h, color, step=48, r=5, offset=0):
+    for j, y in enumerate(range(-step, h + step, step)):
+        for x in range(-step, w + step, step):
+            c.circle(x + (step / 2 if j % 2 else 0) + offset, y, r, fill=color)
+
+
+def chat_bg(base, dot):
+    c = Canvas(W, H, bg=base, ss=1)
+    dots(c, W, H, dot, step=44, r=4)
+    return c
+
+
+def tile_button(d, glyph, label, family="blue", glyph_color="#ffffff"):
+    """A square rounded button with a glyph and a caption (title screen)."""
+    top, bottom, lip = S.BUTTONS[family]
+    c = Canvas(d, d)
+    c.shadow((4, 4, d - 4, d - 4), 24, blur=3, offset=(0, 3), color=(0, 0, 0, 70))
+    c.rrect((4, 8, d - 4, d - 4), 26, fill=lip)
+    c.gradient((4, 4, d - 4, d - 9), top, bottom, r=26)
+    c.rrect((12, 8, d - 12, d * 0.42), 18, fill=(255, 255, 255, 45))
+    getattr(glyphs, glyph)(c, d / 2, d * 0.4, d * 0.2, glyph_color)
+    sz = fit_size(label, 19, d - 18)
+    c.text((d / 2, d * 0.76), label, sz, "#ffffff")
+    return c
+
+
+def panel(w, h, r=28, fill="#ffffff", border=None, shadow=True):
+    c = Canvas(w, h)
+    if shadow:
+        c.shadow((8, 8, w - 8, h - 8), r, blur=6, offset=(0, 5), color=(0, 0, 0, 80))
+    c.rrect((8, 6, w - 8, h - 10), r, fill=fill)
+    if border:
+        c.rrect((8, 6, w - 8, h - 10), r, outline=border, width=4)
+    return c
+
+
+def ribbon(c, cx, cy, w, h, text, color, size=None, text_color="#ffffff"):
+    d = darken(color, 0.3)
+    c.polygon([(cx - w / 2 - 26, cy - h / 2 + 10), (cx - w / 2 + 4, cy - h / 2 + 10),
+               (cx - w / 2 + 4, cy + h / 2 + 10), (cx - w / 2 - 26, cy + h / 2 + 10),
+               (cx - w / 2 - 12, cy + 10)], fill=d)
+    c.polygon([(cx + w / 2 + 26, cy - h / 2 + 10), (cx + w / 2 - 4, cy - h / 2 + 10),
+               (cx + w / 2 - 4, cy + h / 2 + 10), (cx + w / 2 + 26, cy + h / 2 + 10),
+               (cx + w / 2 + 12, cy + 10)], fill=d)
+    c.rect((cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2), fill=color)
+    c.rect((cx - w / 2, cy - h / 2, cx + w / 2, cy - h / 2 + 4), fill=(255, 255, 255, 60))
+    sz = size or fit_size(text, int(h * 0.6), w - 30)
+    c.text((cx, cy), text, sz, text_color)
+
+
+def speech(c, box, text, size, fill="#ffffff", ink=S.INK, tail_to=None, r=26, outline=None):
+    x0, y0, x1, y1 = box
+    if tail_to:
+        tx, ty = tail_to
+        bx = min(max(tx, x0 + 40), x1 - 40)
+        base_y = y1 - 2 if ty > y1 else y0 + 2
+        c.polygon([(bx - 18, base_y), (bx + 18, base_y), (tx, ty)], fill=outline or fill)
+    c.rrect(box, r, fill=fill, outline=outline, width=4 if outline else 0)
+    if tail_to and outline:
+        c.polygon([(bx - 13, base_y - (4 if ty > y1 else -4)), (bx + 13, base_y - (4 if ty > y1 else -4)),
+                   (tx + (0), ty - (8 if ty > y1 else -8))], fill=fill)
+    c.text(((x0 + x1) / 2, (y0 + y1) / 2), text, size, ink)
+
+
+def big_icon(cast, cid, size):
+    img = avatar.icon(cast.get(cid), cid).result()
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def man_silhouette(c, cx, cy, s, color):
+    """A faceless man (the suspect) with a question mark on his face."""
+    c.circle(cx, cy - s * 0.55, s * 0.32, fill=color)
+    c.pieslice((cx - s * 0.62, cy - s * 0.2, cx + s * 0.62, cy + s * 1.0), 180, 360, color)
+    c.rect((cx - s * 0.62, cy + s * 0.39, cx + s * 0.62, cy + s * 0.6), fill=color)
+
+
+# --- title and splash ------------------------------------------------------------------------
+
+def _logo(c, cx, cy, scale=1.0):
+    """The game's name: a chat-bubble plate with the title and the subtitle ribbon."""
+    s = scale
+    c.shadow((cx - 290 * s, cy - 92 * s, cx + 290 * s, cy + 70 * s), 40 * s, blur=8, offset=(0, 8),
+             color=(0, 0, 0, 90))
+    c.polygon([(cx - 170 * s, cy + 60 * s), (cx - 210 * s, cy + 110 * s), (cx - 110 * s, cy + 62 * s)],
+              fill="#ffffff")
+    c.rrect((cx - 290 * s, cy - 92 * s, cx + 290 * s, cy + 70 * s), 40 * s, fill="#ffffff")
+    c.rrect((cx - 280 * s, cy - 82 * s, cx + 280 * s, cy + 60 * s), 32 * s, outline=S.GOLD, width=4 * s)
+    sz = fit_size(TITLE, int(78 * s), 520 * s)
+    c.text((cx + 3 * s, cy - 8 * s + 4 * s), TITLE, sz, lighten(S.INK, 0.55))
+    c.text((cx, cy - 8 * s), TITLE, sz, S.INK)
+    ribbon(c, cx, cy + 88 * s, 380 * s, 56 * s, SUBTITLE, "#e0524f", size=int(34 * s))
+
+
+def title(cast):
+    w, h = 640, 680
+    c = Canvas(w, h)
+    c.gradient((0, 0, w, h), "#8fbcf0", "#4f86d9", r=0)
+    dots(c, w, h, (255, 255, 255, 30), step=40, r=4)
+    # the phone with a group chat on it
+    px0, py0, px1, py1 = 150, 250, 490, 690
+    c.shadow((px0, py0, px1, py1), 44, blur=10, offset=(0, 10), color=(0, 0, 0, 110))
+    c.rrect((px0, py0, px1, py1), 44, fill="#1f2a44")
+    c.rrect((px0 + 16, py0 + 50, px1 - 16, py1), 18, fill=S.CHAT_BLUE)
+    c.rrect((px0 + 16, py0 + 50, px1 - 16, py0 + 96), 18, fill=S.HEADER_BOTTOM)
+    c.text(((px0 + px1) / 2, py0 + 73), "グループトーク (4)", 18, "#ffffff")
+    c.rrect(((px0 + px1) / 2 - 40, py0 + 20, (px0 + px1) / 2 + 40, py0 + 30), 5, fill="#34405f")
+    rows = [(1, "昨日どこにいたの？", False), (0, "家でずっと寝てたよ", True),
+            (2, "雨すごかったよね〜", False), (4, "え、昨日は晴れてたよ？", False)]
+    y = py0 + 114
+    for i, (cid, text, right) in enumerate(rows):
+        icon = big_icon(cast, 5 if right else cid, 44)
+        tw = text_size(text, 19)[0] + 28
+        if right:
+            bx1 = px1 - 36
+            c.rrect((bx1 - tw, y, bx1, y + 44), 16, fill=S.BUBBLE_GREEN)
+            c.text((bx1 - tw / 2, y + 22), text, 19, "#1c2a1a", kind="regular")
+        else:
+            c.paste(icon, (px0 + 26, y))
+            bx0 = px0 + 80
+            fill = S.BUBBLE_YELLOW if i == 3 else "#ffffff"
+            c.rrect((bx0, y, bx0 + tw, y + 44), 16, fill=fill)
+            c.text((bx0 + tw / 2, y + 22), text, 19, "#222222", kind="regular")
+        y += 62
+    # the magnifier over the telling line
+    glyph_cx, glyph_cy = 420, 560
+    c.circle(glyph_cx, glyph_cy, 70, fill=(255, 255, 255, 70))
+    c.circle(glyph_cx, glyph_cy, 70, outline=S.GOLD, width=14)
+    c.line([(glyph_cx + 50, glyph_cy + 50), (glyph_cx + 110, glyph_cy + 110)], S.GOLD_DARK, 26)
+    c.circle(glyph_cx - 26, glyph_cy - 26, 14, fill=(255, 255, 255, 150))
+    # bubbles in the sky
+    for (x, y, r, col) in ((70, 260, 34, "#ffffff"), (580, 230, 26, S.BUBBLE_GREEN), (560, 330, 18, "#ffffff"),
+                           (90, 380, 20, S.BUBBLE_YELLOW)):
+        c.circle(x, y, r, fill=col)
+        c.polygon([(x - r * 0.3, y + r * 0.8), (x - r * 0.9, y + r * 1.3), (x + r * 0.2, y + r * 0.9)], fill=col)
+        for k in (-1, 0, 1):
+            c.circle(x + k * r * 0.42, y, r * 0.12, fill=S.INK_SOFT)
+    _logo(c, w / 2, 118)
+    return c
+
+
+def splash():
+    c = Canvas(W, H, ss=2)
+    c.gradient((0, 0, W, H), "#34405f", "#141b2e")
+    dots(c, W, H, (255, 255, 255, 14), step=44, r=4)
+    _logo(c, W / 2, H / 2 - 40, scale=1.0)
+    for k in range(3):
+        c.circle(W / 2 - 30 + k * 30, H / 2 + 150, 9, fill=(255, 255, 255, 120 + k * 50))
+    return c
+
+
+def start_button():
+    return ui.button(420, 110, "スタート", "orange", icon="play", radius=40)
+
+
+def music_button(on):
+    if on:
+        return tile_button(130, "note", "サウンドON", "green")
+    return tile_button(130, "note_off", "サウンドOFF", "grey")
+
+
+# --- header and chat -------------------------------------------------------------------------
+
+def setsumei_frame():
+    return ui.note_frame(600, 64)
+
+
+def stamp(kind):
+    c = ui.stamp(kind)
+    if kind == "rare":
+        c.circle(100, 88, 84, outline=S.GOLD, width=6)
+        for (x, y, r) in ((28, 36, 16), (172, 40, 12), (176, 130, 14), (20, 120, 10)):
+            glyphs.star(c, x, y, r, S.GOLD)
+    return c
+
+
+def finger():
+    """A pointing hand whose fingertip is the picture's top-left corner (the sprite's anchor)."""
+    w, h = 300, 380
+    c = Canvas(w, h)
+    out = S.INK
+    skin = "#ffe0c8"
+    a = math.radians(-32)
+
+    def rot(x, y):
+        # the hand is drawn pointing up with its tip at (0, 0), then tilted so it points up-left
+        return (x * math.cos(a) - y * math.sin(a) + 26, x * math.sin(a) + y * math.cos(a) + 22)
+
+    arc = [(22 * math.cos(math.pi * i / 12), 22 - 22 * math.sin(math.pi * i / 12)) for i in range(13)]
+    finger_pts = [(22, 22), (22, 180)] + [(-22, 180), (-22, 22)] + arc[::-1][1:-1]
+    fist = [(-34, 150), (96, 142), (128, 176), (132, 300), (100, 336), (-10, 336), (-40, 300)]
+    for pts in (fist, finger_pts):
+        p = [rot(x, y) for x, y in pts]
+        c.polygon(p, fill=skin, outline=out, width=9)
+    c.polygon([rot(x, y) for x, y in finger_pts], fill=skin)
+    for k in range(3):
+        y0 = 190 + k * 42
+        c.line([rot(26, y0), rot(118, y0 + 2)], darken(skin, 0.35), 6)
+    c.line([rot(-8, 34), rot(-8, 120)], (255, 255, 255, 170), 8)
+    return c
+
+
+def tutorial_balloon():
+    w, h = 440, 110
+    c = Canvas(w, h)
+    c.shadow((6, 4, w - 6, h - 26), 22, blur=3, offset=(0, 3), color=(0, 0, 0, 60))
+    c.polygon([(w / 2 - 20, h - 30), (w / 2 + 20, h - 30), (w / 2, h - 4)], fill="#e0524f")
+    c.rrect((6, 4, w - 6, h - 28), 22, fill="#e0524f")
+    c.rrect((12, 10, w - 12, h - 34), 17, outline=(255, 255, 255, 120), width=2)
+    c.text((w / 2, (h - 24) / 2), "この発言がアヤシイ！タップしよう", 24, "#ffffff")
+    return c
+
+
+def footer_bg():
+    w, h = 640, 130
+    c = Canvas(w, h, ss=2)
+    c.rect((0, 0, w, h), fill=(255, 255, 255, 235))
+    c.rect((0, 0, w, 5), fill=S.GOLD)
+    c.text((w / 2, 18), "― このステージをクリアしました ―", 15, S.INK_SOFT)
+    return c
+
+
+def popup_bg():
+    w, h = 640, 420
+    c = Canvas(w, h)
+    c.shadow((16, 8, w - 16, h - 8), 30, blur=6, offset=(0, 5), color=(0, 0, 0, 90))
+    c.rrect((16, 6, w - 16, h - 10), 30, fill=S.CHAT_RED)
+    c.rrect((24, 14, w - 24, h - 18), 24, outline=(255, 255, 255, 110), width=3)
+    dots(c, w, h, (255, 255, 255, 22), step=36, r=4)
+    c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((16, 6, w - 16, h - 10)), radius=cv.px(30), fill=255))
+    return c
+
+
+def popup_heading():
+    w, h = 400, 80
+    c = Canvas(w, h)
+    c.rrect((40, 6, w - 40, h - 6), (h - 12) / 2, fill="#ffffff")
+    glyphs.magnifier(c, 92, h / 2, 20, S.CHAT_RED)
+    c.text((w / 2 + 22, h / 2), "推理タイム", 36, S.CHAT_RED)
+    return c
+
+
+def cutin_base(cast):
+    w, h = 640, 300
+    c = Canvas(w, h)
+    c.rect((0, 20, w, h - 20), fill="#e0524f")
+    for x in range(-300, w + 300, 46):
+        c.polygon([(x, 20), (x + 22, 20), (x + 22 - 120, h - 20), (x - 120, h - 20)], fill=(255, 255, 255, 28))
+    c.rect((0, 20, w, 34), fill=S.GOLD)
+    c.rect((0, h - 34, w, h - 20), fill=S.GOLD)
+    ui.burst(c, 530, h / 2, 90, 150, 18, (255, 228, 92, 120))
+    face = big_icon(cast, 0, 230)
+    c.paste(face, (410, 35))
+    c.text((178, h - 70), "ダメ男をつかまえた！", 30, "#ffffff", stroke=4, stroke_fill=darken("#e0524f", 0.35))
+    return c
+
+
+def cutin_word():
+    return ui.word_art(440, 170, "見破った！", color="#ffe45c", outline=S.INK, shadow="#ffffff", tilt=4)
+
+
+# --- dialogs ---------------------------------------------------------------------------------
+
+def result_bg():
+    c = Canvas(W, H, ss=1)
+    c.gradient((0, 0, W, H), "#f4f7fc", "#dfe8f6")
+    dots(c, W, H, (117, 165, 226, 40), step=52, r=6)
+    return c
+
+
+def watase(cast):
+    w, h = 560, 400
+    c = Canvas(w, h)
+    c.rrect((10, 10, w - 10, h - 10), 36, fill="#ffffff", outline="#c6d3e8", width=4)
+    face = big_icon(cast, 1, 220)
+    c.paste(face, (30, 120))
+    speech(c, (250, 60, 540, 230), "おしい！\nもう一回\nよく読んでみな", 30, fill="#fff3c2", ink=S.INK,
+           tail_to=(230, 260))
+    c.text((150, 368), "渡瀬ケイ", 20, S.INK_SOFT)
+    c.text((400, 300), "ダメ男はまだ", 24, S.INK_SOFT)
+    c.text((400, 334), "トークの中にいる", 24, S.INK_SOFT)
+    return c
+
+
+def tap_screen():
+    w, h = 560, 360
+    c = Canvas(w, h)
+    c.rrect((10, 10, w - 10, h - 10), 40, fill=S.INK)
+    dots(c, w, h, (255, 255, 255, 18), step=36, r=4)
+    c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((10, 10, w - 10, h - 10)), radius=cv.px(40), fill=255))
+    glyphs.magnifier(c, w / 2, 130, 70, S.GOLD)
+    c.text((w / 2, 250), "判定中…", 40, "#ffffff")
+    c.text((w / 2, 305), "画面をタップして結果を見る", 24, S.GOLD)
+    return c
+
+
+def verdict(correct):
+    w, h = 560, 320
+    c = Canvas(w, h)
+    if correct:
+        ui.burst(c, w / 2, h / 2, 120, 158, 22, S.GOLD)
+        c.circle(w / 2, h / 2, 124, fill="#ffffff")
+        c.circle(w / 2, h / 2, 112, outline="#e0524f", width=14)
+        c.text((w / 2, h / 2 - 8), "正解！", 84, "#e0524f")
+        c.text((w / 2, h / 2 + 70), "CORRECT", 24, S.GOLD_DARK)
+    else:
+        c.rrect((30, 60, w - 30, h - 60), 40, fill="#5b6a86")
+        glyphs.cross(c, 120, h / 2, 46, "#ffffff")
+        c.text((w / 2 + 50, h / 2 - 4), "不正解…", 70, "#ffffff")
+    return c
+
+
+def giveup_word():
+    w, h = 560, 320
+    c = Canvas(w, h)
+    c.rrect((10, 10, w - 10, h - 10), 36, fill="#eaf5ff", outline=S.BUTTONS["share"][1], width=5)
+    c.text((w / 2, 66), "答えを見るには？", 40, S.INK)
+    glyphs.share(c, 110, 190, 54, S.BUTTONS["share"][1])
+    c.text((340, 160), "このステージを", 28, S.INK)
+    c.text((340, 200), "シェアすると", 28, S.INK)
+    c.text((340, 240), "答えが見られます", 28, "#e0524f")
+    return c
+
+
+def hint_word(revealed):
+    w, h = 560, 200
+    c = Canvas(w, h)
+    col = S.GOLD if revealed else "#b3bccb"
+    if revealed:
+        ui.burst(c, 110, 100, 58, 84, 14, lighten(S.GOLD, 0.5))
+    c.circle(110, 100, 62, fill=col)
+    glyphs.bulb(c, 110, 104, 44, "#ffffff")
+    c.text((350, 78), "ヒント", 64, S.INK)
+    c.text((350, 150), "ヒントはこちら！" if revealed else "ヒントを見ますか？", 26, S.INK_SOFT)
+    return c
+
+
+def help_button(label, sub, family):
+    return ui.button(520, 140, label, family, sub=sub, radius=30)
+
+
+def tutorial_base():
+    w, h = 580, 840
+    c = Canvas(w, h)
+    c.shadow((8, 8, w - 8, h - 8), 30, blur=6, offset=(0, 5), color=(0, 0, 0, 90))
+    c.rrect((8, 6, w - 8, h - 10), 30, fill="#ffffff")
+    c.rrect((8, 6, w - 8, 110), 30, fill=S.INK)
+    c.rect((8, 70, w - 8, 110), fill=S.INK)
+    c.text((w / 2, 58), "あそびかた", 40, "#ffffff")
+    steps = [
+        ("1", "画面をタップして\nトークを読み進めよう", "tap"),
+        ("2", "「推理開始」を押して\nダメ男の決定的な発言を探そう", "search"),
+        ("3", "アヤシイ発言をタップして\n「回答する」で答えよう！", "pick"),
+    ]
+    y = 150
+    for num, text, pic in steps:
+        c.circle(60, y + 50, 28, fill=S.CHAT_RED)
+        c.text((60, y + 50), num, 32, "#ffffff")
+        c.rrect((110, y, 250, y + 100), 18, fill=S.CHAT_BLUE)
+        if pic == "tap":
+            c.rrect((122, y + 14, 200, y + 40), 10, fill="#ffffff")
+            c.rrect((150, y + 52, 238, y + 78), 10, fill=S.BUBBLE_GREEN)
+            glyphs.play(c, 225, y + 30, 10, "#ffffff")
+        elif pic == "search":
+            glyphs.magnifier(c, 180, y + 50, 34, "#ffffff")
+        else:
+            c.rrect((122, y + 20, 238, y + 50), 10, fill=S.BUBBLE_YELLOW)
+            glyphs.check(c, 205, y + 74, 16, "#ffffff")
+        c.text((270, y + 50), text, 22, S.INK, anchor="lm", align="left")
+        y += 140
+    c.rrect((40, y + 6, w - 40, y + 120), 20, fill="#fff8ec", outline=S.GOLD, width=3)
+    c.text((w / 2, y + 40), "ダメ男はかならず一言でボロを出す", 22, S.INK)
+    c.text((w / 2, y + 84), "チャットのウソを見抜け！", 26, "#e0524f")
+    # the check box: the tick picture lies exactly over this square (lower left corner at 125, 45)
+    box = CHECK_SIZE
+    bx0, by1 = 125, h - 45
+    c.rrect((bx0, by1 - box, bx0 + box, by1), 8, fill="#ffffff", outline=S.INK_SOFT, width=3)
+    c.text((bx0 + box + 16, by1 - box / 2), "次回から表示しない", 24, S.INK, anchor="lm")
+    return c
+
+
+CHECK_SIZE = 48
+
+
+def check_mark():
+    d = CHECK_SIZE
+    c = Canvas(d, d)
+    c.rrect((0, 0, d, d), 8, fill=S.BUTTONS["green"][1])
+    glyphs.check(c, d / 2, d / 2, d * 0.34, "#ffffff")
+    return c
+
+
+def close_round(d=80):
+    return ui.round_icon_button(d, lambda c, x, y, r: glyphs.cross(c, x, y, r, "#ffffff"), "red")
+
+
+# --- stage select ----------------------------------------------------------------------------
+
+FILE_COLORS = ["#4f86d9", "#3fb37a", "#f0a23a", "#8a63c9", "#e85a8a", "#2d3e5c"]
+FILE_GLYPHS = ["note", "gift", "magnifier", "bulb", "star", "question"]
+
+
+def stage_back():
+    c = Canvas(W, H, ss=1)
+    c.gradient((0, 0, W, H), "#eef3fb", "#d9e4f5")
+    for j, y in enumerate(range(120, H, 150)):
+        for i, x in enumerate(range(-40, W + 80, 170)):
+            xx = x + (85 if j % 2 else 0)
+            c.rrect((xx, y, xx + 90, y + 50), 18, fill=(255, 255, 255, 110))
+            c.polygon([(xx + 16, y + 48), (xx + 8, y + 64), (xx + 34, y + 48)], fill=(255, 255, 255, 110))
+    return c
+
+
+def file_button(n):
+    w, h = 300, 250
+    col = FILE_COLORS[(n - 1) % len(FILE_COLORS)]
+    c = Canvas(w, h)
+    c.shadow((6, 6, w - 6, h - 6), 26, blur=4, offset=(0, 4), color=(0, 0, 0, 80))
+    c.rrect((6, 10, w - 6, h - 4), 26, fill=darken(col, 0.3))
+    c.gradient((6, 4, w - 6, h - 10), lighten(col, 0.15), col, r=26)
+    dots(c, w, h, (255, 255, 255, 26), step=30, r=3)
+    c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((6, 4, w - 6, h - 4)), radius=cv.px(26), fill=255))
+    # a folder tab and a sheet of paper
+    c.rrect((28, 40, 150, 70), 10, fill=lighten(col, 0.6))
+    c.rrect((28, 56, w - 28, 176), 14, fill="#ffffff")
+    c.text((w / 2 - 26, 106), f"FILE {n}", 44, col)
+    getattr(glyphs, FILE_GLYPHS[(n - 1) % len(FILE_GLYPHS)])(c, w - 62, 106, 22, col)
+    c.text((w / 2 - 26, 150), f"ステージ {10 * n - 9}〜{10 * n}", 20, S.INK_SOFT)
+    c.text((w / 2, 210), "ダメ男ファイル", 22, "#ffffff")
+    return c
+
+
+def stage_row(k):
+    w, h = 640, 80
+    c = Canvas(w, h, ss=2)
+    c.rect((0, 0, w, h), fill="#ffffff" if k == 1 else "#eef4fc")
+    c.rect((0, 0, 10, h), fill=S.CHAT_BLUE if k == 1 else S.CHAT_RED)
+    c.rect((0, h - 2, w, h), fill="#d3ddec")
+    return c
+
+
+def lock_mark():
+    d = 72
+    c = Canvas(d, d)
+    c.circle(d / 2, d / 2, d / 2 - 2, fill=(31, 42, 68, 215))
+    glyphs.padlock(c, d / 2, d / 2 + 2, 24, "#ffffff", body=S.GOLD)
+    c.circle(d / 2, d / 2 + 16, 4, fill=S.INK)
+    return c
+
+
+def state_badge(text, color, glyph):
+    w, h = 130, 56
+    c = Canvas(w, h)
+    c.rrect((2, 4, w - 2, h - 2), 16, fill=darken(color, 0.25))
+    c.rrect((2, 2, w - 2, h - 6), 16, fill=color)
+    getattr(glyphs, glyph)(c, 28, h / 2 - 2, 13, "#ffffff")
+    c.text((78, h / 2 - 2), text, 22, "#ffffff")
+    return c
+
+
+# --- profile ---------------------------------------------------------------------------------
+
+def profile_button(i, person, cast):
+    w, h = 600, 96
+    c = Canvas(w, h)
+    named = person is not None and i < 6
+    col = avatar.look_of(person, i).get("bg", "#e0e6ee") if named else "#e0e6ee"
+    col = col if isinstance(col, tuple) else rgba(col)
+    c.rrect((4, 6, w - 4, h - 2), 22, fill=darken(col, 0.25))
+    c.rrect((4, 2, w - 4, h - 6), 22, fill="#ffffff")
+    c.rrect((4, 2, 118, h - 6), 22, fill=col)
+    c.rect((60, 2, 118, h - 6), fill=col)
+    img = avatar.icon(person if named else None, i).result().resize((80, 80), Image.LANCZOS)
+    c.paste(img, (20, 7))
+    if named:
+        c.text((140, 34), person.get("name", ""), 30, S.INK, anchor="lm")
+        role = str(person.get("profile", "")).split("/")
+        sub = " / ".join(p.strip() for p in role[:2]) if len(role) > 1 else ""
+        sub = sub[:26]
+        c.text((140, 70), sub, 18, S.INK_SOFT, anchor="lm", kind="regular")
+    else:
+        c.text((140, 34), "？？？", 30, S.INK_SOFT, anchor="lm")
+        c.text((140, 70), "ひみつの人物", 18, S.INK_SOFT, anchor="lm", kind="regular")
+    glyphs.arrow_right(c, w - 40, h / 2 - 2, 14, S.INK_SOFT)
+    return c
+
+
+def detail_base():
+    w, h = 600, 900
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), 32, fill="#ffffff")
+    c.rrect((0, 0, w, h), 32, outline=S.GOLD, width=6)
+    c.rect((0, h - 92, w, h - 90), fill="#e6ebf3")
+    return c
+
+
+def detail_bg(person, cid):
+    w, h = 600, 300
+    look = avatar.look_of(person, cid) if person else {}
+    col = look.get("bg") if isinstance(look.get("bg"), tuple) else rgba("#dbe3ef")
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h + 40), 32, fill=col)
+    dots(c, w, h, lighten(col, 0.45), step=34, r=5)
+    ui.burst(c, w / 2, h / 2 + 70, 60, 260, 16, (255, 255, 255, 60))
+    c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((0, 0, w, h + 40)), radius=cv.px(32), fill=255))
+    c.text((w / 2, 40), "PROFILE", 26, darken(col, 0.35))
+    return c
+
+
+def detail_words(person):
+    w, h = 560, 380
+    c = Canvas(w, h)
+    name = person.get("name", "")
+    c.text((w / 2, 36), name, 40, S.INK)
+    prof = str(person.get("profile", ""))
+    lines = wrap(prof, 20, w - 40, "regular")[:4]
+    y = 92
+    for ln in lines:
+        c.text((w / 2, y), ln, 20, S.INK_SOFT, kind="regular")
+        y += 30
+    words = [wd for wd in person.get("words", []) if isinstance(wd, str)][:2]
+    y += 12
+    for k, wd in enumerate(words):
+        fill = S.BUBBLE_GREEN if k % 2 else "#eaf2fd"
+        ls = wrap("「" + wd + "」", 24, w - 80, "bold")[:2]
+        bh = 22 + 34 * len(ls)
+        c.rrect((20, y, w - 20, y + bh), 22, fill=fill)
+        for j, ln in enumerate(ls):
+            c.text((w / 2, y + 28 + j * 34), ln, 24, S.INK)
+        y += bh + 14
+    return c

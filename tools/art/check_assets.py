@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Checks that every picture and sound the game loads is in Resources/, at the size its layout needs.
+
+Exits 0 when all is there; otherwise prints what is missing or mis-sized and exits 1.
+Run with Debian's interpreter: /usr/bin/python3 tools/art/check_assets.py
+"""
+import sys
+
+from artlib import required as R
+
+try:
+    from PIL import Image
+except ImportError:  # sizes are then left unchecked; presence is still checked
+    Image = None
+
+
+def size_problems(path, rel):
+    if Image is None:
+        return []
+    with Image.open(path) as img:
+        w, h = img.size
+    problems = []
+    if rel in R.EXACT_SIZES:
+        ew, eh = R.EXACT_SIZES[rel]
+        if (ew is not None and w != ew) or (eh is not None and h != eh):
+            want = f"{ew or '*'} x {eh or '*'}"
+            problems.append(f"{rel}: {w} x {h}, the layout needs {want}")
+    if rel in R.MAX_SIZES:
+        mw, mh = R.MAX_SIZES[rel]
+        if w > mw or h > mh:
+            problems.append(f"{rel}: {w} x {h}, the layout allows at most {mw} x {mh}")
+    if rel.startswith("image/icon/") and not 120 <= w <= 150:
+        problems.append(f"{rel}: {w} wide, icons are drawn 130 wide so the tail meets the bubble")
+    return problems
+
+
+def main():
+    missing, wrong = [], []
+    for rel in R.required_images() + R.SOUNDS:
+        path = R.RESOURCES / rel
+        if not path.is_file():
+            missing.append(rel)
+        elif rel.endswith(".png"):
+            wrong += size_problems(path, rel)
+    for rel in missing:
+        print(f"missing: Resources/{rel}")
+    for line in wrong:
+        print(f"size: {line}")
+    total = len(R.required_images()) + len(R.SOUNDS)
+    if missing or wrong:
+        print(f"{len(missing)} missing, {len(wrong)} mis-sized of {total} assets")
+        return 1
+    print(f"all {total} assets present")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
