@@ -23,7 +23,11 @@ constexpr float kDesignHeight = 1136.0f;
 // Owns the process-wide director; its destruction at exit is what isAlive() reports.
 struct Director::Holder {
     Director director;
-    Holder() { gDirectorAlive = true; }
+    Holder() {
+        // The pool must outlive the director (purge drains it): statics die in reverse order.
+        AutoreleasePool::current();
+        gDirectorAlive = true;
+    }
     ~Holder() {
         director.purge();
         gDirectorAlive = false;
