@@ -43,6 +43,11 @@ public:
 
     virtual ~RenderView();
 
+    // The window size for a wanted frame size on a display with the given usable area: the
+    // whole frame when it fits, else scaled down (keeping its shape) to fit with a margin for
+    // the title bar and panels. An unknown area (zero) keeps the frame size.
+    static Size fitToDisplay(Size frame, Size usable);
+
     const std::string& getViewName() const { return name_; }
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);

@@ -1,6 +1,7 @@
 #include "engine/RenderView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/Log.h"
@@ -15,6 +16,18 @@ RenderView::RenderView(std::string name, int frameWidth, int frameHeight)
       frameSize_(static_cast<float>(frameWidth), static_cast<float>(frameHeight)) {}
 
 RenderView::~RenderView() = default;
+
+Size RenderView::fitToDisplay(Size frame, Size usable) {
+    constexpr float kMargin = 0.92f;
+    float scale = 1.0f;
+    if (usable.width > 0 && usable.height > 0 && frame.width > 0 && frame.height > 0) {
+        scale = std::min({1.0f, usable.width * kMargin / frame.width,
+                          usable.height * kMargin / frame.height});
+    }
+    // The small bias keeps float error from losing a whole pixel.
+    return {std::max(1.0f, std::floor(frame.width * scale + 1e-3f)),
+            std::max(1.0f, std::floor(frame.height * scale + 1e-3f))};
+}
 
 void RenderView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {

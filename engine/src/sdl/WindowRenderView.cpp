@@ -1,8 +1,5 @@
 #include "sdl/WindowRenderView.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <SDL.h>
 
 #include "engine/Log.h"
@@ -15,19 +12,6 @@ std::unique_ptr<RenderView> RenderView::createWindow(const std::string& name, in
                                                      int frameHeight,
                                                      const ContextAttributes& attributes) {
     return WindowRenderView::create(name, frameWidth, frameHeight, attributes);
-}
-
-void WindowRenderView::fitToDisplay(int frameWidth, int frameHeight, int usableWidth,
-                                    int usableHeight, int& outWidth, int& outHeight) {
-    // Title bar and panels eat into the usable area on some desktops: keep a margin.
-    constexpr double kMargin = 0.92;
-    double scale = 1.0;
-    if (usableWidth > 0 && usableHeight > 0) {
-        scale = std::min({1.0, usableWidth * kMargin / frameWidth,
-                          usableHeight * kMargin / frameHeight});
-    }
-    outWidth = std::max(1, static_cast<int>(std::floor(frameWidth * scale)));
-    outHeight = std::max(1, static_cast<int>(std::floor(frameHeight * scale)));
 }
 
 std::unique_ptr<RenderView> WindowRenderView::create(const std::string& name, int frameWidth,
@@ -48,12 +32,13 @@ std::unique_ptr<RenderView> WindowRenderView::create(const std::string& name, in
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits);
 
-    int width = frameWidth;
-    int height = frameHeight;
+    Size fitted{static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        fitToDisplay(frameWidth, frameHeight, usable.w, usable.h, width, height);
+        fitted = fitToDisplay(fitted, {static_cast<float>(usable.w), static_cast<float>(usable.h)});
     }
+    int width = static_cast<int>(fitted.width);
+    int height = static_cast<int>(fitted.height);
 
     std::unique_ptr<WindowRenderView> view(new WindowRenderView(name, width, height));
     view->window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -23,11 +23,6 @@ public:
     SDL_Surface* capturePixels() override;
     SDL_Window* getWindow() const override { return window_; }
 
-    // The window size for a wanted frame size on a display with the given usable area: the
-    // whole frame when it fits, else scaled down (keeping its shape) to fit with a margin.
-    static void fitToDisplay(int frameWidth, int frameHeight, int usableWidth, int usableHeight,
-                             int& outWidth, int& outHeight);
-
 private:
     WindowRenderView(const std::string& name, int frameWidth, int frameHeight);
 
