@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <picojson.h>
+
+#include "App/AppDelegate.h"
+#include "App/Settings.h"
+#include "AppInfo/AppInfo.h"
+#include "Content/JsonReader.h"
+#include "GameTestSupport.h"
+#include "LoopbackHttpServer.h"
+#include "Manager/StageManager.h"
+#include "engine/AudioPlayer.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
+#include "engine/StringUtils.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+using engine::testing::Harness;
+using engine::testing::HarnessOptions;
+using gametest::LogCapture;
+
+constexpr const char* kDocumentPath = "/app_master/zanmo.json";
+
+testsupport::LoopbackHttpServer::Route answer(const std::string& body)
+{
+    testsupport::LoopbackHttpServer::Route route;
+    route.body = body;
+    return route;
+}
+
+std::string quoted(const std::string& text)
+{
+    return picojson::value(text).serialize();
+}
+
+std::string entry(int id, const std::string& title, const std::string& answer = "2")
+{
+    return engine::format(R"({"id": %d, "title": %s, "answer": %s, "question": "q", "comment": "c", "hint": "h"})",
+                          id, quoted(title).c_str(), answer.c_str());
+}
+
+// A stage list for stages 0-60 whose titles say where they came from.
+std::string remoteStageList(const std::string& mark = "遠隔")
+{
+    std::string text = "[";
+    for (int stage = 0; stage <= 60; ++stage) {
+        text += (stage ? "," : "") + entry(stage, engine::format("%s%d", mark.c_str(), stage));
+    }
+    return text + "]";
+}
+
+const std::string kRemoteScript =
+    R"([{"id": 1, "chara_name": "ミサキ", "chara_id": 1, "talk": "遠くから😀", "image": ""},
+        {"id": 2, "chara_name": "タケシ", "chara_id": 2, "talk": "届いた", "image": ""}])";
+
+// One start of the game against `baseUrl`, keeping the store in `dataDir` across starts.
+class GameStart {
+public:
+    GameStart(const std::string& baseUrl, const std::string& dataDir)
+        : harness_(HarnessOptions{gametest::fixtureRoot()})
+    {
+        gametest::resetGame();
+        engine::KeyValueStore::closeShared();
+        engine::FileUtils::getInstance().setWritablePath(dataDir);
+        Settings::getInstance()->setBaseUrlOverride(baseUrl);
+    }
+    ~GameStart() { gametest::resetGame(); }
+
+    bool toTitle() { return gametest::startToTitle(harness_, delegate_); }
+    Harness& harness() { return harness_; }
+
+private:
+    Harness harness_;
+    AppDelegate delegate_;
+};
+
+engine::KeyValueStore& store()
+{
+    return engine::KeyValueStore::shared();
+}
+
+class Startup : public ::testing::Test {
+protected:
+    gametest::TempDir dataDir_;
+};
+
+TEST_F(Startup, WithoutNetworkThePackagedContentLoadsAndNothingIsStored)
+{
+    LogCapture log;
+    const int tunesBefore = engine::AudioPlayer::getInstance().musicStartCount();
+    GameStart game(gametest::closedPortUrl(), dataDir_.str());
+    ASSERT_TRUE(game.toTitle());
+
+    EXPECT_TRUE(log.contains("##############START!!!!!!!!!!!"));
+    EXPECT_TRUE(log.contains("request failed"));
+    EXPECT_TRUE(AppInfo::getInstance()->isReview);
+    EXPECT_EQ(AppInfo::getInstance()->version, "1.0.0");
+
+    const auto& list = StageManager::getInstance()->getStageList();
+    ASSERT_EQ(list.size(), 61u);
+    const auto stage3 = StageManager::getInstance()->getStageInfo(3);
+    EXPECT_EQ(stage3.title, "事件3");
+    ASSERT_EQ(stage3.talkList.size(), 4u);
+    EXPECT_EQ(stage3.talkList[2].image, "photo.png");
+    EXPECT_EQ(StageManager::getInstance()->getStageInfo(0).talkList.size(), 14u);
+
+    EXPECT_FALSE(store().hasKey("StageListJson"));
+    for (int stage = 0; stage <= 60; ++stage) {
+        EXPECT_FALSE(store().hasKey(engine::format("Stage%dJson", stage))) << stage;
+    }
+    // Sound is on by default: the main tune started once.
+    EXPECT_EQ(engine::AudioPlayer::getInstance().currentMusic(), "bgm_main.mp3");
+    EXPECT_EQ(engine::AudioPlayer::getInstance().musicStartCount(), tunesBefore + 1);
+    // The splash is gone for good: the title is the only scene.
+    EXPECT_EQ(game.harness().sceneStack().size(), 1u);
+}
+
+TEST_F(Startup, RemoteContentIsUsedStoredAndServesLaterStartsWithoutNetwork)
+{
+    testsupport::LoopbackHttpServer server;
+    const std::string list = remoteStageList();
+    server.route(kDocumentPath, answer(R"({"isReview": "0", "version": "2.1.0", "StageList": )" + quoted(list) +
+                                     R"(, "Stage3": )" + quoted(kRemoteScript) + R"(, "Stage4": null})"));
+    {
+        GameStart game(server.url("/"), dataDir_.str());
+        ASSERT_TRUE(game.toTitle());
+        EXPECT_EQ(server.requestCount(kDocumentPath), 1);
+        EXPECT_FALSE(AppInfo::getInstance()->isReview);
+        EXPECT_EQ(AppInfo::getInstance()->version, "2.1.0");
+
+        auto stage3 = StageManager::getInstance()->getStageInfo(3);
+        EXPECT_EQ(stage3.title, "遠隔3");
+        ASSERT_EQ(stage3.talkList.size(), 2u);
+        EXPECT_EQ(stage3.talkList[0].talk, "遠くから😀");
+        // Other stages keep their packaged scripts; a null member counts as absent.
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(4).talkList.size(), 4u);
+
+        EXPECT_EQ(store().getString("StageListJson", ""), list);
+        EXPECT_EQ(store().getString("Stage3Json", ""), kRemoteScript);
+        EXPECT_FALSE(store().hasKey("Stage4Json"));
+    }
+    {
+        LogCapture log;
+        GameStart game(gametest::closedPortUrl(), dataDir_.str());
+        ASSERT_TRUE(game.toTitle());
+        EXPECT_TRUE(log.contains("request failed"));
+        auto stage3 = StageManager::getInstance()->getStageInfo(3);
+        EXPECT_EQ(stage3.title, "遠隔3");
+        EXPECT_EQ(stage3.talkList.size(), 2u);
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(5).title, "遠隔5");
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(5).talkList.size(), 4u);
+    }
+}
+
+TEST_F(Startup, InvalidRemoteDocumentsAreNeitherUsedNorStored)
+{
+    const std::string good = remoteStageList();
+    const std::string missingAnswer =
+        "[" + entry(0, "a") + R"(, {"id": 1, "title": "b", "question": "q", "comment": "c", "hint": "h"}])";
+    const std::string stringAnswer = "[" + entry(0, "a", "\"2\"") + "]";
+    const std::string overContentCap =
+        "[" + entry(0, "a").insert(1, "\"pad\": " + quoted(std::string(JsonReader::kContentMaxBytes, 'x')) + ", ") +
+        "]";
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "<html>503</html>"},
+        {"not an object", "[" + quoted(good) + "]"},
+        {"StageList not a string", R"({"isReview": "1", "version": "1", "StageList": )" + good + "}"},
+        {"element missing answer", R"({"StageList": )" + quoted(missingAnswer) + "}"},
+        {"answer a string", R"({"StageList": )" + quoted(stringAnswer) + "}"},
+        {"nesting 100 000 deep", R"({"StageList": )" + quoted(std::string(100000, '[') + std::string(100000, ']')) + "}"},
+        {"stage list over the cap", R"({"StageList": )" + quoted(overContentCap) + "}"},
+        {"document over the cap",
+         R"({"StageList": )" + quoted(good) + R"(, "pad": )" +
+             quoted(std::string(JsonReader::kAppMasterMaxBytes, 'x')) + "}"},
+        {"trailing garbage", R"({"StageList": )" + quoted(good + " ]") + "}"},
+        {"stage script not an array of objects", R"({"Stage5": "[1, 2]"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gametest::TempDir dir;
+        testsupport::LoopbackHttpServer server;
+        server.route(kDocumentPath, answer(c.body));
+        GameStart game(server.url("/"), dir.str());
+        ASSERT_TRUE(game.toTitle());
+        EXPECT_EQ(StageManager::getInstance()->getStageList().size(), 61u);
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(3).title, "事件3");
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(5).talkList.size(), 4u);
+        EXPECT_FALSE(store().hasKey("StageListJson"));
+        EXPECT_FALSE(store().hasKey("Stage5Json"));
+    }
+}
+
+TEST_F(Startup, AStoredCopyThatFailsValidationGivesWayToThePackagedFile)
+{
+    {
+        auto kv = engine::KeyValueStore::open(dataDir_.str() + "store.sqlite");
+        kv->setString("StageListJson", "[{\"id\": 1}]");
+        kv->setString("Stage2Json", "not json");
+        kv->flush();
+    }
+    GameStart game(gametest::closedPortUrl(), dataDir_.str());
+    ASSERT_TRUE(game.toTitle());
+    EXPECT_EQ(StageManager::getInstance()->getStageList().size(), 61u);
+    EXPECT_EQ(StageManager::getInstance()->getStageInfo(2).talkList.size(), 4u);
+}
+
+TEST_F(Startup, NumbersTruncateAndTheLaterOfTwoEqualIdsWins)
+{
+    testsupport::LoopbackHttpServer server;
+    const std::string list =
+        "[" + entry(1, "一", "12.9") + "," + entry(2, "二", "-1.5") + "," + entry(7, "前") + "," + entry(7, "後") + "]";
+    server.route(kDocumentPath, answer(R"({"StageList": )" + quoted(list) + "}"));
+    GameStart game(server.url("/"), dataDir_.str());
+    ASSERT_TRUE(game.toTitle());
+
+    StageManager* stages = StageManager::getInstance();
+    EXPECT_EQ(stages->getStageInfo(1).answer, 12);
+    EXPECT_EQ(stages->getStageInfo(2).answer, -1);
+    EXPECT_EQ(stages->getStageInfo(7).title, "後");
+    ASSERT_EQ(stages->getStageList().size(), 4u);
+    EXPECT_EQ(stages->getStageList()[2].talkList.size(), 4u);
+    EXPECT_EQ(stages->getStageList()[3].talkList.size(), 4u);
+
+    // A number the list does not have: that number, no answer line, nothing else.
+    const auto missing = stages->getStageInfo(42);
+    EXPECT_EQ(missing.id, 42);
+    EXPECT_EQ(missing.answer, 0);
+    EXPECT_TRUE(missing.title.empty());
+    EXPECT_TRUE(missing.talkList.empty());
+}
+
+TEST_F(Startup, TheRequestGoesToTheConfiguredHostForZanmo)
+{
+    testsupport::LoopbackHttpServer server;
+    server.route(kDocumentPath, answer(R"({"isReview": "1", "version": "3"})"));
+    GameStart game(server.url("/"), dataDir_.str());
+    ASSERT_TRUE(game.toTitle());
+    EXPECT_EQ(server.requestCount(kDocumentPath), 1);
+    EXPECT_EQ(server.lastRequestHead(kDocumentPath).rfind("GET /app_master/zanmo.json ", 0), 0u);
+    EXPECT_TRUE(AppInfo::getInstance()->isReview);
+    EXPECT_EQ(AppInfo::getInstance()->version, "3");
+}
+
+TEST_F(Startup, TheSplashWaitsForTheRequestAndTheBackgroundOnlyStopsTheFrameLoop)
+{
+    testsupport::LoopbackHttpServer server;
+    testsupport::LoopbackHttpServer::Route slow = answer(R"({"isReview": "1", "version": "1"})");
+    slow.delay = std::chrono::milliseconds(300);
+    server.route(kDocumentPath, slow);
+    GameStart game(server.url("/"), dataDir_.str());
+    AppDelegate delegate;
+    ASSERT_TRUE(game.harness().start(delegate));
+    // Well over a fade's time passes on the game clock while the request is still out.
+    game.harness().stepSeconds(2);
+    EXPECT_FALSE(gametest::titleIsRunning(game.harness()));
+    ASSERT_TRUE(gametest::stepToTitle(game.harness()));
+
+    const std::string tune = engine::AudioPlayer::getInstance().currentMusic();
+    const int starts = engine::AudioPlayer::getInstance().musicStartCount();
+    game.harness().enterBackground();
+    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    game.harness().enterForeground();
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+    EXPECT_EQ(engine::AudioPlayer::getInstance().currentMusic(), tune);
+    EXPECT_EQ(engine::AudioPlayer::getInstance().musicStartCount(), starts);
+}
+
+} // namespace
