@@ -122,8 +122,9 @@ void Harness::runScene(Scene* scene) {
 void Harness::stepFrames(int frames) {
     Director* director = Director::getInstance();
     for (int i = 0; i < frames; ++i) {
-        director->mainLoop(kFrameSeconds);
+        // Counted first, so that code running inside the frame sees its number.
         ++frames_;
+        director->mainLoop(kFrameSeconds);
     }
 }
 

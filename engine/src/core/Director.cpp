@@ -173,7 +173,8 @@ void Director::tearDownScenes() {
 }
 
 void Director::purge() {
-    eventDispatcher_->cancelAllTouches();
+    // Touches in progress are dropped without callbacks: the game is being torn down.
+    eventDispatcher_->removeAllEventListeners();
     eventDispatcher_->setTouchEnabled(true);
     tearDownScenes();
     setNotificationNode(nullptr);

@@ -284,11 +284,11 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
                     nextTick = now + stepTicks;
                 }
             }
-            if (app.quitRequested) {
-                break;
-            }
             if (options.onFrame) {
                 options.onFrame(frame);
+            }
+            if (app.quitRequested) {
+                break;
             }
             director->mainLoop(step);
             gameTime += step;

@@ -73,7 +73,7 @@ public:
 
     // Ends with '/'; removed at destruction.
     const std::string& writablePath() const { return writablePath_; }
-    // Frames stepped since the harness started.
+    // Frames stepped since the harness started (inside a frame: that frame's number, from 1).
     std::uint64_t frame() const { return frames_; }
     // Frames the director actually drew (idle frames draw nothing).
     std::uint64_t drawnFrames() const;
