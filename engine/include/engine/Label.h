@@ -76,6 +76,9 @@ public:
 
     void draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displayedOpacity) override;
 
+    // The rasterised picture, or null before the first draw and for empty text.
+    Texture* getTexture() const { return texture_.get(); }
+
     // Times any label has rasterised its picture since the process started (benchmarks,
     // cache tests).
     static std::uint64_t getRasterizationCount();

@@ -1,0 +1,249 @@
+// Labels on screen: where the ink lands for each alignment, the text colour, the rasterised
+// picture kept while nothing about the text changes, and sharp text in a scaled window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/RenderView.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Texture.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Director;
+using engine::Label;
+using engine::LayerColor;
+using engine::Rect;
+using engine::Scene;
+using engine::Size;
+using engine::TextHAlignment;
+using engine::TextVAlignment;
+using engine::Vec2;
+using engine::testing::Harness;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Draws the frame now and reads it back (RGBA bytes, top row first).
+Surface capture() {
+    Director::getInstance()->drawScene();
+    return Surface(Director::getInstance()->getRenderView()->capturePixels());
+}
+
+const uint8_t* pixel(const Surface& s, int x, int y) {
+    return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+}
+
+// The bounding box, in design units (y up, 640 × 1136 frame), of pixels clearly darker than
+// the white background. Empty when there are none.
+Rect inkBounds(const Surface& s) {
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const uint8_t* p = pixel(s, x, y);
+            if (p[0] + p[1] + p[2] < 3 * 160) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) {
+        return {};
+    }
+    return Rect{static_cast<float>(x0), static_cast<float>(s->h - 1 - y1),
+                static_cast<float>(x1 - x0 + 1), static_cast<float>(y1 - y0 + 1)};
+}
+
+// A white screen with one label whose box has its bottom-left corner at (20, 400).
+Label* showOnWhite(Harness& harness, Label* label) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B{255, 255, 255, 255}));
+    label->setAnchorPoint(Vec2{0, 0});
+    label->setPosition(Vec2{20, 400});
+    scene->addChild(label);
+    harness.runScene(scene);
+    return label;
+}
+
+TEST(LabelRenderTest, InkLandsWhereTheAlignmentPutsIt) {
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+    };
+    const Case cases[] = {
+        {TextHAlignment::LEFT, TextVAlignment::TOP},
+        {TextHAlignment::CENTER, TextVAlignment::CENTER},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM},
+    };
+    const Rect box{20, 400, 600, 300};
+    for (const Case& c : cases) {
+        Harness harness;
+        Label* label = showOnWhite(
+            harness, Label::createWithSystemFont("右左中央", "", 40, box.size, c.h, c.v));
+        label->setTextColor(Color4B{0, 0, 0, 255});
+        Surface frame = capture();
+        Rect ink = inkBounds(frame);
+        ASSERT_GT(ink.size.width, 100) << "text is drawn";
+        EXPECT_GE(ink.getMinX(), box.getMinX());
+        EXPECT_LE(ink.getMaxX(), box.getMaxX());
+        EXPECT_GE(ink.getMinY(), box.getMinY());
+        EXPECT_LE(ink.getMaxY(), box.getMaxY());
+        const float slack = 16; // side bearings and the space above and below the glyphs
+        switch (c.h) {
+        case TextHAlignment::LEFT: EXPECT_NEAR(ink.getMinX(), box.getMinX(), slack); break;
+        case TextHAlignment::CENTER: EXPECT_NEAR(ink.getMidX(), box.getMidX(), slack); break;
+        case TextHAlignment::RIGHT: EXPECT_NEAR(ink.getMaxX(), box.getMaxX(), slack); break;
+        }
+        switch (c.v) {
+        case TextVAlignment::TOP: EXPECT_NEAR(ink.getMaxY(), box.getMaxY(), slack); break;
+        case TextVAlignment::CENTER: EXPECT_NEAR(ink.getMidY(), box.getMidY(), slack); break;
+        case TextVAlignment::BOTTOM: EXPECT_NEAR(ink.getMinY(), box.getMinY(), slack); break;
+        }
+    }
+}
+
+TEST(LabelRenderTest, TextColourAndOpacityTintTheInk) {
+    Harness harness;
+    Label* label = showOnWhite(harness, Label::createWithSystemFont("■■■■", "", 60));
+    label->setTextColor(Color4B{200, 0, 0, 255});
+    Surface red = capture();
+    Rect ink = inkBounds(red);
+    ASSERT_GT(ink.size.width, 0);
+    // The middle of the first square, fully covered.
+    int x = static_cast<int>(ink.getMinX() + 10);
+    int y = static_cast<int>(1136 - ink.getMidY());
+    const uint8_t* p = pixel(red, x, y);
+    EXPECT_NEAR(p[0], 200, 4);
+    EXPECT_NEAR(p[1], 0, 4);
+    EXPECT_NEAR(p[2], 0, 4);
+
+    label->setOpacity(0);
+    Surface hidden = capture();
+    EXPECT_EQ(inkBounds(hidden).size.width, 0) << "a fully faded label leaves no ink";
+}
+
+TEST(LabelRenderTest, UnchangedLabelIsNotRasterisedAgain) {
+    Harness harness;
+    Label* label = showOnWhite(harness, Label::createWithSystemFont("キャッシュ", "", 26));
+    capture();
+    const auto afterFirst = Label::getRasterizationCount();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int rasterisations;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, 0},
+        {"position", [&] { label->setPosition(Vec2{30, 500}); }, 0},
+        {"colour", [&] { label->setTextColor(Color4B{10, 20, 30, 255}); }, 0},
+        {"opacity", [&] { label->setOpacity(128); }, 0},
+        {"same text", [&] { label->setString("キャッシュ"); }, 0},
+        {"new text", [&] { label->setString("別の文字"); }, 1},
+        {"font size", [&] { label->setSystemFontSize(30); }, 1},
+        {"alignment", [&] { label->setAlignment(TextHAlignment::RIGHT); }, 1},
+        {"width", [&] { label->setWidth(200); }, 1},
+    };
+    auto before = afterFirst;
+    for (const Step& step : steps) {
+        step.change();
+        capture();
+        capture();
+        EXPECT_EQ(Label::getRasterizationCount() - before,
+                  static_cast<std::uint64_t>(step.rasterisations))
+            << step.what;
+        before = Label::getRasterizationCount();
+    }
+}
+
+TEST(LabelRenderTest, TextIsRasterisedAtTheOutputScale) {
+    engine::testing::HarnessOptions doubled;
+    doubled.frameWidth = 1280;
+    doubled.frameHeight = 2272;
+    Harness harness(doubled);
+    Label* label = showOnWhite(harness, Label::createWithSystemFont("くっきり", "", 26));
+    capture();
+    ASSERT_NE(label->getTexture(), nullptr);
+    EXPECT_FLOAT_EQ(label->getTexture()->getPixelsPerUnit(), 2.0f);
+    EXPECT_NEAR(label->getTexture()->getPixelsWide(), 2 * label->getContentSize().width, 2);
+    EXPECT_NEAR(label->getTexture()->getContentSize().height, label->getContentSize().height, 1);
+
+    // The output scale drops (as when a window is made smaller): the next draw rasterises
+    // again at the new scale.
+    auto before = Label::getRasterizationCount();
+    Director::getInstance()->getRenderView()->getRenderer().setViewport(1.0f, 0, 0, 1280, 2272,
+                                                                         1136);
+    capture();
+    EXPECT_EQ(Label::getRasterizationCount() - before, 1u);
+    EXPECT_FLOAT_EQ(label->getTexture()->getPixelsPerUnit(), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: writes build/label_sheet.png (and label_sheet_2x.png) for a person to look at.
+// Run with --gtest_also_run_disabled_tests --gtest_filter='*LabelSheet*'.
+void writeSheet(int frameWidth, int frameHeight, const std::string& file) {
+    engine::testing::HarnessOptions options;
+    options.frameWidth = frameWidth;
+    options.frameHeight = frameHeight;
+    Harness harness(options);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B{235, 240, 245, 255}));
+    float y = 1100;
+    auto add = [&](Label* label, Color4B colour, Color4B background) {
+        label->setTextColor(colour);
+        label->setAnchorPoint(Vec2{0, 1});
+        label->setPosition(Vec2{30, y});
+        const Size& size = label->getContentSize();
+        LayerColor* box = LayerColor::create(background, size.width, size.height);
+        box->setPosition(Vec2{30, y - size.height});
+        scene->addChild(box);
+        scene->addChild(label);
+        y -= size.height + 24;
+    };
+    const Color4B black{0, 0, 0, 255};
+    const Color4B white{255, 255, 255, 255};
+    add(Label::createWithSystemFont(
+            "昨日の夜、駅前のコンビニで彼を見かけたの。「こんな時間に何してるの？」って聞いたら、"
+            "慌てて帰っていったわ。あれは絶対に何か隠してる。",
+            "", 26, Size{300, 0}),
+        black, white);
+    add(Label::createWithSystemFont("ダメ男をつかまえました！\n#zanmo男", "", 32, Size{0, 0}),
+        white, Color4B{60, 160, 90, 255});
+    add(Label::createWithSystemFont("あと３回見ることができます", "", 26, Size{500, 0},
+                                    TextHAlignment::CENTER),
+        black, white);
+    add(Label::createWithSystemFont("登場人物紹介", "", 45), black, white);
+    add(Label::createWithSystemFont("右寄せ・中央（縦）の箱", "", 26, Size{450, 120},
+                                    TextHAlignment::RIGHT, TextVAlignment::CENTER),
+        black, white);
+    add(Label::createWithSystemFont("Mixed 日本語 and English text, wrapped at 300 units.", "",
+                                    24, Size{300, 0}),
+        black, white);
+    harness.runScene(scene);
+    ASSERT_TRUE(harness.screenshot(std::string(TM_BINARY_DIR) + "/" + file));
+}
+
+TEST(LabelSheet, DISABLED_WritesLabelSheets) {
+    writeSheet(640, 1136, "label_sheet.png");
+    writeSheet(1280, 2272, "label_sheet_2x.png");
+}
+
+} // namespace
