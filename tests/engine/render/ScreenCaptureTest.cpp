@@ -5,18 +5,15 @@
 #include <SDL_image.h>
 
 #include "RenderFixture.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
-#include "engine/MainThreadQueue.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Utils.h"
+#include "engine/testing/Harness.h"
 
 namespace {
 
 using engine::Color4B;
-using engine::Director;
 using render_test::near;
 using render_test::pixelAt;
 using render_test::SurfacePtr;
@@ -26,32 +23,23 @@ struct Result {
     std::string path;
 };
 
-class ScreenCaptureTest : public render_test::RenderFixture,
-                          public ::testing::WithParamInterface<std::pair<int, int>> {
+class ScreenCaptureTest : public ::testing::TestWithParam<std::pair<int, int>> {
 protected:
-    void SetUp() override {
-        RenderFixture::SetUp();
-        engine::FileUtils::getInstance().setWritablePath(dir_.string());
+    void start(int w, int h) {
+        engine::testing::HarnessOptions options;
+        options.frameWidth = w;
+        options.frameHeight = h;
+        harness_ = std::make_unique<engine::testing::Harness>(options);
+        dir_ = harness_->writablePath();
     }
-    void TearDown() override {
-        Director::getInstance()->purge();
-        Director::getInstance()->setRenderView(nullptr);
-        engine::MainThreadQueue::shared().clear();
-        RenderFixture::TearDown();
-    }
-    void installView(int w, int h) {
-        auto view = engine::RenderView::createHeadless("capture_test", w, h);
-        ASSERT_TRUE(view);
-        view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-        Director::getInstance()->setRenderView(std::move(view));
-    }
-    void step() { Director::getInstance()->mainLoop(1.0f / 60); }
-
-    std::optional<Result> capture(const std::string& name, std::optional<Result>& result) {
+    void step() { harness_->stepFrames(1); }
+    void capture(const std::string& name, std::optional<Result>& result) {
         engine::utils::captureScreen(
             [&result](bool ok, const std::string& path) { result = Result{ok, path}; }, name);
-        return result;
     }
+
+    std::unique_ptr<engine::testing::Harness> harness_;
+    std::filesystem::path dir_;
 };
 
 // The picture is the running scene at the window size in design units, whatever the window's
@@ -59,7 +47,7 @@ protected:
 // written during the next frame, the callback follows on the main thread, and a second capture
 // overwrites the first.
 TEST_P(ScreenCaptureTest, WritesThePngDuringTheNextFrame) {
-    installView(GetParam().first, GetParam().second);
+    start(GetParam().first, GetParam().second);
     std::string red = render_test::writeImage(dir_, "red.png", 40, 40,
                                               {{0, 0, 40, 40, Color4B{255, 0, 0, 255}}});
     engine::Scene* scene = engine::Scene::create();
@@ -69,8 +57,7 @@ TEST_P(ScreenCaptureTest, WritesThePngDuringTheNextFrame) {
     ASSERT_TRUE(sprite);
     sprite->setPosition(480, 568);
     scene->addChild(sprite);
-    Director::getInstance()->runWithScene(scene);
-    step();
+    harness_->runScene(scene);
     step(); // idle: nothing left to draw
 
     std::optional<Result> result;
@@ -115,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenCaptureTest,
 // Without a running scene there is nothing to capture: the callback says so and no file
 // appears.
 TEST_F(ScreenCaptureTest, NoRunningSceneReportsFailure) {
-    installView(640, 1136);
+    start(640, 1136);
     std::optional<Result> result;
     capture("nothing.png", result);
     step();
