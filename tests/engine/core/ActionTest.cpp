@@ -162,12 +162,13 @@ TEST_F(ActionTest, RemoveSelfEndsTheSequenceAndReleasesTheNode) {
     const auto live = engine::Ref::liveCount();
     child->runAction(Sequence::create(DelayTime::create(0.1f), engine::RemoveSelf::create(),
                                       CallFunc::create([&] { after = true; })));
-    harness.stepFrames(6);
-    EXPECT_EQ(child->getParent(), nullptr);
-    harness.stepFrames(1); // the pool lets go of the sequence
-    EXPECT_FALSE(after) << "cleanup stopped the rest of the sequence";
+    harness.stepFrames(5);
+    EXPECT_EQ(scene->getChildrenCount(), 2u);
+    harness.stepFrames(1);
+    EXPECT_EQ(scene->getChildrenCount(), 1u) << "removed on frame 6, and destroyed";
     EXPECT_LT(engine::Ref::liveCount(), live);
-    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    harness.stepFrames(1);
+    EXPECT_FALSE(after) << "cleanup stopped the rest of the sequence";
 }
 
 TEST_F(ActionTest, RemovingANodeStopsItsActionsAndPausingKeepsThem) {

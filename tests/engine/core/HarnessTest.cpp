@@ -1,0 +1,88 @@
+// The harness itself: its temporary writable directory, drags spread over frames, and
+// screenshots written as PNG files of the frame size.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/FileUtils.h"
+#include "engine/LayerColor.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::testing::Harness;
+using engine::testing::HarnessOptions;
+
+TEST(Harness, WritableDirectoryIsFreshAndRemovedAfterwards) {
+    std::string path;
+    {
+        Harness harness;
+        path = harness.writablePath();
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back(), '/');
+        EXPECT_EQ(engine::FileUtils::getInstance().getWritablePath(), path);
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        EXPECT_TRUE(std::filesystem::is_empty(path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Harness, DragMovesOncePerFrameAndEndsAtItsTarget) {
+    Harness harness;
+    harness.runScene(engine::Scene::create());
+    std::vector<Vec2> seen;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](engine::Touch* touch, engine::Event*) {
+        seen.push_back(touch->getLocation());
+        return true;
+    };
+    listener->onTouchMoved = [&](engine::Touch* touch, engine::Event*) {
+        seen.push_back(touch->getLocation());
+    };
+    listener->onTouchEnded = [&](engine::Touch* touch, engine::Event*) {
+        seen.push_back(touch->getLocation());
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    const auto start = harness.frame();
+    harness.drag(Vec2{100, 100}, Vec2{100, 400}, 0.05); // three frames
+    EXPECT_EQ(harness.frame() - start, 3u);
+    EXPECT_EQ(seen, (std::vector<Vec2>{{100, 100}, {100, 200}, {100, 300}, {100, 400}, {100, 400}}));
+}
+
+// The screenshot has the frame's pixel size, whatever the design size.
+TEST(Harness, ScreenshotWritesThePixelsOfTheFrame) {
+    HarnessOptions options;
+    options.frameWidth = 320;
+    options.frameHeight = 568;
+    Harness harness(options);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B{0, 200, 0, 255}));
+    harness.runScene(scene);
+
+    const std::string png = harness.writablePath() + "shots/frame.png";
+    ASSERT_TRUE(harness.screenshot(png));
+    SDL_Surface* image = IMG_Load(png.c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, 320);
+    EXPECT_EQ(image->h, 568);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* pixel = static_cast<const Uint8*>(rgba->pixels) + 284 * rgba->pitch + 160 * 4;
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 200);
+    EXPECT_EQ(pixel[2], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(image);
+}
+
+} // namespace
