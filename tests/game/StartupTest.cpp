@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Node.h"
 #include "engine/StringUtils.h"
 #include "engine/testing/Harness.h"
 
@@ -273,6 +275,34 @@ TEST_F(Startup, TheSplashWaitsForTheRequestAndTheBackgroundOnlyStopsTheFrameLoop
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     EXPECT_EQ(engine::AudioPlayer::getInstance().currentMusic(), tune);
     EXPECT_EQ(engine::AudioPlayer::getInstance().musicStartCount(), starts);
+}
+
+TEST(StartupScreens, SplashAndTitleAsThePlayerSeesThem)
+{
+    // The real pictures; screenshots land in the build folder for people to look at.
+    gametest::resetGame();
+    gametest::TempDir dataDir;
+    {
+        Harness harness;
+        engine::FileUtils::getInstance().setWritablePath(dataDir.str());
+        Settings::getInstance()->setBaseUrlOverride(gametest::closedPortUrl());
+        AppDelegate delegate;
+        ASSERT_TRUE(harness.start(delegate));
+        harness.stepFrames(1);
+        const std::string folder = std::string(TM_BINARY_DIR) + "/screens/";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(harness.screenshot(folder + "splash.png"));
+        engine::Node* splash = harness.find("main_layer");
+        ASSERT_NE(splash, nullptr);
+        if (!splash->getChildren().empty()) {
+            EXPECT_EQ(splash->getChildren()[0]->getPosition().x, 320.0f);
+            EXPECT_EQ(splash->getChildren()[0]->getPosition().y, 568.0f);
+        }
+        ASSERT_TRUE(gametest::stepToTitle(harness));
+        harness.stepSeconds(0.6);
+        EXPECT_TRUE(harness.screenshot(folder + "title.png"));
+    }
+    gametest::resetGame();
 }
 
 } // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "Manager/GameManager.h"
+#include "RecordingHost.h"
+#include "engine/AudioPlayer.h"
+#include "engine/HostBridge.h"
+#include "engine/KeyValueStore.h"
+#include "engine/testing/Harness.h"
+
+namespace {
+
+using engine::testing::Harness;
+
+class GameManagerTest : public ::testing::Test {
+protected:
+    GameManagerTest()
+    {
+        gametest::resetGame();
+        auto host = std::make_unique<RecordingHost>();
+        host_ = host.get();
+        engine::HostBridge::setCurrent(std::move(host));
+    }
+    ~GameManagerTest() override
+    {
+        engine::HostBridge::setCurrent(nullptr);
+        gametest::resetGame();
+    }
+
+    GameManager* game() { return GameManager::getInstance(); }
+    engine::AudioPlayer& audio() { return engine::AudioPlayer::getInstance(); }
+    std::size_t interstitials() const { return host_->callsTo("showInterstitial").size(); }
+
+    Harness harness_;
+    RecordingHost* host_ = nullptr; // owned by the bridge
+};
+
+TEST_F(GameManagerTest, StageStatesStartAtTheirDefaultsAndNeverGoDown)
+{
+    EXPECT_EQ(game()->getStageState(1), GameManager::OPEN);
+    EXPECT_EQ(game()->getStageState(0), GameManager::LOCK);
+    EXPECT_EQ(game()->getStageState(2), GameManager::LOCK);
+
+    struct Step {
+        int stage;
+        GameManager::StageState save;
+        GameManager::StageState expected;
+    };
+    const std::vector<Step> steps = {
+        {5, GameManager::OPEN, GameManager::OPEN},   {5, GameManager::CLEAR, GameManager::CLEAR},
+        {5, GameManager::OPEN, GameManager::CLEAR},  {5, GameManager::LOCK, GameManager::CLEAR},
+        {5, GameManager::CLEAR, GameManager::CLEAR}, {1, GameManager::LOCK, GameManager::OPEN},
+        {11, GameManager::OPEN, GameManager::OPEN},
+    };
+    for (const Step& step : steps) {
+        game()->saveStageState(step.stage, step.save);
+        EXPECT_EQ(game()->getStageState(step.stage), step.expected)
+            << "stage " << step.stage << " after saving " << step.save;
+    }
+
+    // Every save reached the file: a second connection sees it.
+    auto other = engine::KeyValueStore::open(engine::KeyValueStore::shared().path());
+    EXPECT_EQ(other->getInt("StageState5", -1), GameManager::CLEAR);
+    EXPECT_EQ(other->getInt("StageState11", -1), GameManager::OPEN);
+    EXPECT_FALSE(other->hasKey("StageState1"));
+}
+
+TEST_F(GameManagerTest, TheTutorialFlagGoesFromTrueToFalseOnce)
+{
+    EXPECT_TRUE(game()->isTutorial());
+    game()->endTutorial();
+    EXPECT_FALSE(game()->isTutorial());
+    auto other = engine::KeyValueStore::open(engine::KeyValueStore::shared().path());
+    EXPECT_FALSE(other->getBool("isTutorial", true));
+}
+
+TEST_F(GameManagerTest, EachCounterShowsAnInterstitialOnItsThirdAndSixthCall)
+{
+    std::vector<std::size_t> afterEachCall;
+    for (int call = 1; call <= 6; ++call) {
+        game()->checkStageSelectInterstitial();
+        afterEachCall.push_back(interstitials());
+    }
+    EXPECT_EQ(afterEachCall, (std::vector<std::size_t>{0, 0, 1, 1, 1, 2}));
+
+    // The other counter keeps its own count, interleaved or not.
+    game()->checkStageSelectInterstitial();
+    game()->checkIncorrectInterstitial();
+    game()->checkIncorrectInterstitial();
+    EXPECT_EQ(interstitials(), 2u);
+    game()->checkIncorrectInterstitial();
+    EXPECT_EQ(interstitials(), 3u);
+    game()->checkStageSelectInterstitial();
+    EXPECT_EQ(interstitials(), 3u);
+    game()->checkStageSelectInterstitial();
+    EXPECT_EQ(interstitials(), 4u);
+    for (const auto& call : host_->callsTo("showInterstitial")) {
+        EXPECT_EQ(call.signature, "()V");
+        EXPECT_TRUE(call.args.empty());
+    }
+}
+
+TEST_F(GameManagerTest, TheSameTuneKeepsPlayingAndAChangeRestartsIt)
+{
+    game()->initialize();
+    const int starts = audio().musicStartCount();
+    EXPECT_EQ(audio().currentMusic(), "bgm_main.mp3");
+
+    game()->startBgm(GameManager::MAIN); // title -> stage select -> stage 5
+    game()->startBgm(GameManager::MAIN);
+    EXPECT_EQ(audio().musicStartCount(), starts);
+
+    game()->startBgm(GameManager::LAST); // stage 58
+    EXPECT_EQ(audio().currentMusic(), "bgm_last.mp3");
+    game()->startBgm(GameManager::LAST);
+    game()->startBgm(GameManager::MAIN); // back to the stage select
+    EXPECT_EQ(audio().currentMusic(), "bgm_main.mp3");
+    EXPECT_EQ(audio().musicStartCount(), starts + 2);
+}
+
+TEST_F(GameManagerTest, SoundOffSilencesEverythingAndOnRestartsTheSelectedTune)
+{
+    game()->initialize();
+    int starts = audio().musicStartCount();
+
+    game()->changeSoundEnable(); // off
+    EXPECT_FALSE(game()->isSoundEnable());
+    EXPECT_FALSE(audio().isMusicPlaying());
+    audio().clearEffectLog();
+    game()->playSe(GameManager::SELECT);
+    EXPECT_TRUE(audio().effectLog().empty());
+    // Changing screens only changes the selection while sound is off.
+    game()->startBgm(GameManager::LAST);
+    EXPECT_EQ(audio().musicStartCount(), starts);
+
+    game()->changeSoundEnable(); // on: the selected tune from its start
+    EXPECT_EQ(audio().currentMusic(), "bgm_last.mp3");
+    EXPECT_EQ(audio().musicStartCount(), starts + 1);
+    game()->playSe(GameManager::SELECT_TALK);
+    EXPECT_EQ(audio().effectLog(), (std::vector<std::string>{"se_select_talk.mp3"}));
+
+    auto other = engine::KeyValueStore::open(engine::KeyValueStore::shared().path());
+    EXPECT_TRUE(other->getBool("SoundEnable", false));
+}
+
+TEST_F(GameManagerTest, AStartWithSoundOffSelectsTheMainTuneWithoutPlayingIt)
+{
+    engine::KeyValueStore::shared().setBool("SoundEnable", false);
+    const int starts = audio().musicStartCount();
+    game()->initialize();
+    EXPECT_FALSE(game()->isSoundEnable());
+    EXPECT_EQ(game()->getBgmType(), GameManager::MAIN);
+    EXPECT_EQ(audio().musicStartCount(), starts);
+    game()->changeSoundEnable();
+    EXPECT_EQ(audio().currentMusic(), "bgm_main.mp3");
+    EXPECT_EQ(audio().musicStartCount(), starts + 1);
+}
+
+TEST_F(GameManagerTest, EveryEffectMapsToItsFile)
+{
+    game()->initialize();
+    audio().clearEffectLog();
+    for (auto type : {GameManager::CORRECT, GameManager::INCORRECT, GameManager::CUTIN1, GameManager::CUTIN2,
+                      GameManager::SELECT_TALK, GameManager::SELECT}) {
+        game()->playSe(type);
+    }
+    EXPECT_EQ(audio().effectLog(),
+              (std::vector<std::string>{"se_correct.mp3", "se_incorrect.mp3", "se_cutin1.mp3", "se_cutin2.mp3",
+                                        "se_select_talk.mp3", "se_select.mp3"}));
+}
+
+} // namespace
