@@ -2,14 +2,21 @@
 // quit, and the end of the stack ending the run.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/ApplicationDelegate.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Node.h"
 #include "engine/RenderView.h"
 #include "engine/Scene.h"
+#include "engine/Touch.h"
 
 namespace {
 
@@ -101,6 +108,107 @@ TEST(Application, FailedLaunchIsAnError) {
     options.headless = true;
     Application app;
     EXPECT_EQ(app.run(delegate, options), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The desktop loop on SDL's dummy video driver: a real (invisible) window, real time, and
+// input pushed into SDL's event queue as the system would deliver it.
+class WindowDelegate : public engine::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director* director = Director::getInstance();
+        auto view = engine::RenderView::createWindow("talk_mystery", 640, 1136);
+        if (!view) {
+            return false;
+        }
+        view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+        director->setRenderView(std::move(view));
+        engine::Scene* scene = engine::Scene::create();
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+            began.push_back(touch->getLocation());
+            return true;
+        };
+        listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { ++ended; };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        events.push_back("background");
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        events.push_back("foreground");
+        Director::getInstance()->startAnimation();
+    }
+
+    std::vector<engine::Vec2> began;
+    int ended = 0;
+    std::vector<std::string> events;
+};
+
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.which = 0;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushWindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+TEST(ApplicationWindow, MouseResizeAndFocusReachTheEngine) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    WindowDelegate delegate;
+    ApplicationOptions options;
+    options.runForSeconds = 2.0;
+    engine::Size window;
+    engine::Size resized;
+    engine::Size visible;
+    options.onFrame = [&](std::uint64_t frame) {
+        engine::RenderView* view = Director::getInstance()->getRenderView();
+        if (frame == 1) {
+            window = view->getFrameSize();
+            // The window's top-left quarter point: design (160, 852) whatever the window scale.
+            pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(window.width / 4),
+                      static_cast<int>(window.height / 4));
+            pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(window.width / 4),
+                      static_cast<int>(window.height / 4));
+        } else if (frame == 3) {
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        } else if (frame == 5) {
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (frame == 6) {
+            SDL_SetWindowSize(view->getWindow(), 500, 400);
+        } else if (frame == 8) {
+            resized = view->getFrameSize();
+            visible = view->getVisibleSize();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    Application app;
+    ASSERT_EQ(app.run(delegate, options), 0);
+    ASSERT_EQ(delegate.began.size(), 1u);
+    EXPECT_NEAR(delegate.began[0].x, 160.0f, 640.0f / window.width * 2);
+    EXPECT_NEAR(delegate.began[0].y, 852.0f, 1136.0f / window.height * 2);
+    EXPECT_EQ(delegate.ended, 1);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_EQ(resized, (engine::Size{500, 400})) << "a resized window resizes the frame";
+    EXPECT_EQ(visible, (engine::Size{640, 1136})) << "and the whole design area stays visible";
 }
 
 } // namespace
