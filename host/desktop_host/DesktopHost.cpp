@@ -1,0 +1,374 @@
+#include "DesktopHost.h"
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+
+#include <SDL.h>
+#include <curl/curl.h>
+#include <picojson.h>
+
+#include "AdPlaceholderLayer.h"
+#include "Manager/NativeManager.h"
+#include "RewardedVideoLayer.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/RenderView.h"
+
+using engine::HostValue;
+
+namespace {
+
+constexpr float kDesignHeight = 1136.0f;
+// The rectangle banner: a medium rectangle at the scale of the design.
+constexpr float kBannerWidth = 600.0f;
+constexpr float kBannerHeight = 500.0f;
+
+constexpr const char* kStr1 = "(Ljava/lang/String;)V";
+constexpr const char* kStr2 = "(Ljava/lang/String;Ljava/lang/String;)V";
+constexpr const char* kStr3 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
+
+struct Method {
+    const char* name;
+    const char* signature;
+};
+
+constexpr Method kMethods[] = {
+    {"showRectangle", "(FZ)V"}, {"hideRectangle", "()V"}, {"shareTwitter", kStr2},
+    {"openURL", kStr1},         {"showAdstir", "()V"},    {"confirmMessage", kStr3},
+    {"sendScreen", kStr1},      {"sendEvent", kStr3},     {"showInterstitial", "()V"},
+};
+
+bool headless()
+{
+    return engine::Application::isHeadless();
+}
+
+const std::string& str(const std::vector<HostValue>& args, std::size_t i)
+{
+    static const std::string none;
+    const auto* s = i < args.size() ? std::get_if<std::string>(&args[i]) : nullptr;
+    return s ? *s : none;
+}
+
+double unixSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+DesktopHost::DesktopHost() : self_(std::make_shared<DesktopHost*>(this)) {}
+
+DesktopHost::~DesktopHost()
+{
+    self_.reset();
+    if (!engine::Director::isAlive()) {
+        return;
+    }
+    stopListening(videoListeners_);
+    stopListening(confirmListeners_);
+    if (root_) {
+        engine::Director* director = engine::Director::getInstance();
+        if (director->getNotificationNode() == root_.get()) {
+            director->setNotificationNode(nullptr);
+        } else {
+            root_->removeFromParentAndCleanup(true);
+        }
+    }
+}
+
+bool DesktopHost::hasStaticMethod(const std::string& cls, const std::string& name, const std::string& signature)
+{
+    if (cls != NativeManager::kHostClass) {
+        return false;
+    }
+    for (const Method& m : kMethods) {
+        if (name == m.name && signature == m.signature) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<HostValue> DesktopHost::callStatic(const std::string& cls, const std::string& name,
+                                                 const std::string& signature, const std::vector<HostValue>& args)
+{
+    if (!hasStaticMethod(cls, name, signature)) {
+        engine::log("desktop host: no method %s%s", name.c_str(), signature.c_str());
+        return std::nullopt;
+    }
+    if (name == "showRectangle") {
+        const auto* position = args.empty() ? nullptr : std::get_if<float>(&args[0]);
+        showRectangle(position ? *position : 0.0f);
+    } else if (name == "hideRectangle") {
+        hideRectangle();
+    } else if (name == "shareTwitter") {
+        shareTwitter(str(args, 0), str(args, 1));
+    } else if (name == "openURL") {
+        openURL(str(args, 0));
+    } else if (name == "showAdstir") {
+        showAdstir();
+    } else if (name == "confirmMessage") {
+        confirmMessage(str(args, 0), str(args, 1), str(args, 2));
+    } else if (name == "sendScreen") {
+        sendScreen(str(args, 0));
+    } else if (name == "sendEvent") {
+        sendEvent(str(args, 0), str(args, 1), str(args, 2));
+    } else if (name == "showInterstitial") {
+        showInterstitial();
+    }
+    return HostValue{};
+}
+
+engine::Node* DesktopHost::attachRoot()
+{
+    engine::Director* director = engine::Director::getInstance();
+    if (!root_) {
+        root_ = engine::Node::create();
+        root_->setName(kRootName);
+    }
+    // The director may have been purged since (tests): put the root back where it belongs.
+    if (root_->getParent() == nullptr && director->getNotificationNode() != root_.get()) {
+        if (engine::Node* existing = director->getNotificationNode()) {
+            existing->addChild(root_.get(), 1000, kRootName);
+        } else {
+            director->setNotificationNode(root_.get());
+        }
+    }
+    return root_.get();
+}
+
+void DesktopHost::removeOverlay(const char* name)
+{
+    if (!root_) {
+        return;
+    }
+    if (engine::Node* overlay = root_->getChildByName(name)) {
+        overlay->removeFromParentAndCleanup(true);
+    }
+}
+
+void DesktopHost::showRectangle(float position)
+{
+    // The game passes a distance in frame pixels; the banner's bottom edge sits that far
+    // above the bottom of the screen.
+    float frameHeight = kDesignHeight;
+    if (engine::RenderView* view = engine::Director::getInstance()->getRenderView()) {
+        frameHeight = view->getFrameSize().height;
+    }
+    float designY = frameHeight > 0 ? position * kDesignHeight / frameHeight : position;
+
+    removeOverlay(kBannerName);
+    auto* banner = AdPlaceholderLayer::create("レクタングルバナー", engine::Size{kBannerWidth, kBannerHeight}, false,
+                                              nullptr);
+    engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    banner->setPosition(engine::Vec2{origin.x + (visible.width - kBannerWidth) / 2, origin.y + designY});
+    attachRoot()->addChild(banner, 10, kBannerName);
+}
+
+void DesktopHost::hideRectangle()
+{
+    removeOverlay(kBannerName);
+}
+
+void DesktopHost::showInterstitial()
+{
+    removeOverlay(kInterstitialName);
+    std::weak_ptr<DesktopHost*> weak = self_;
+    auto* ad = AdPlaceholderLayer::create("インタースティシャル広告", engine::Size{560, 800}, true, [weak] {
+        if (auto self = weak.lock()) {
+            (*self)->removeOverlay(kInterstitialName);
+        }
+    });
+    ad->setPosition(engine::Director::getInstance()->getVisibleOrigin());
+    attachRoot()->addChild(ad, 20, kInterstitialName);
+}
+
+void DesktopHost::showAdstir()
+{
+    // One video at a time, as on the phone: a second request while one runs is ignored.
+    if (root_ && root_->getChildByName(kVideoName) != nullptr) {
+        return;
+    }
+    std::weak_ptr<DesktopHost*> weak = self_;
+    auto finish = [weak](bool watched) {
+        if (auto self = weak.lock()) {
+            (*self)->closeVideo();
+            watched ? NativeManager::adstirSuccess() : NativeManager::adstirFailed();
+        }
+    };
+    auto* video = RewardedVideoLayer::create(videoSeconds_, [finish] { finish(true); }, [finish] { finish(false); });
+    video->setPosition(engine::Director::getInstance()->getVisibleOrigin());
+    attachRoot()->addChild(video, 30, kVideoName);
+    // Answered by someone else (a script, a test): the overlay goes without a second answer.
+    listenForAnswers(videoListeners_, NativeManager::kEventAdstirSuccess, NativeManager::kEventAdstirFailed, true);
+}
+
+void DesktopHost::closeVideo()
+{
+    stopListening(videoListeners_);
+    removeOverlay(kVideoName);
+}
+
+void DesktopHost::confirmMessage(const std::string& message, const std::string& positive,
+                                 const std::string& negative)
+{
+    if (!headless()) {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, negative.c_str()},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, positive.c_str()},
+        };
+        engine::RenderView* view = engine::Director::getInstance()->getRenderView();
+        SDL_MessageBoxData data{};
+        data.flags = SDL_MESSAGEBOX_INFORMATION;
+        data.window = view ? view->getWindow() : nullptr;
+        data.title = "確認";
+        data.message = message.c_str();
+        data.numbuttons = 2;
+        data.buttons = buttons;
+        int chosen = -1;
+        if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+            // No box can be shown: the player stays where they are.
+            engine::log("desktop host: no message box (%s); answering \"%s\"", SDL_GetError(), negative.c_str());
+            chosen = 0;
+        }
+        answerLater(chosen == 1 ? NativeManager::kEventConfirmPositive : NativeManager::kEventConfirmNegative);
+        return;
+    }
+    engine::log("desktop host: confirm \"%s\" [%s / %s]", message.c_str(), positive.c_str(), negative.c_str());
+    if (!queuedAnswers_.empty()) {
+        bool answer = queuedAnswers_.front();
+        queuedAnswers_.pop_front();
+        answerLater(answer ? NativeManager::kEventConfirmPositive : NativeManager::kEventConfirmNegative);
+        return;
+    }
+    confirmPending_ = true;
+    listenForAnswers(confirmListeners_, NativeManager::kEventConfirmPositive, NativeManager::kEventConfirmNegative,
+                     false);
+}
+
+void DesktopHost::answerLater(const char* eventName)
+{
+    std::weak_ptr<DesktopHost*> weak = self_;
+    std::string event = eventName;
+    engine::MainThreadQueue::shared().post([weak, event] {
+        if (weak.lock()) {
+            NativeManager::dispatchHostAnswer(event);
+        }
+    });
+}
+
+void DesktopHost::listenForAnswers(std::vector<engine::RefPtr<engine::EventListenerCustom>>& listeners,
+                                   const char* first, const char* second, bool video)
+{
+    stopListening(listeners);
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    std::weak_ptr<DesktopHost*> weak = self_;
+    for (const char* name : {first, second}) {
+        listeners.emplace_back(events->addCustomEventListener(name, [weak, video](engine::EventCustom*) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (video) {
+                (*self)->closeVideo();
+            } else {
+                (*self)->confirmPending_ = false;
+                (*self)->stopListening((*self)->confirmListeners_);
+            }
+        }));
+    }
+}
+
+void DesktopHost::stopListening(std::vector<engine::RefPtr<engine::EventListenerCustom>>& listeners)
+{
+    // Moved out first: removing may run while one of these listeners is being called.
+    std::vector<engine::RefPtr<engine::EventListenerCustom>> old;
+    old.swap(listeners);
+    if (!engine::Director::isAlive()) {
+        return;
+    }
+    for (auto& listener : old) {
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener.get());
+    }
+}
+
+std::string DesktopHost::shareLink(const std::string& text)
+{
+    std::string link = "https://twitter.com/intent/tweet?text=";
+    if (char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()))) {
+        link += escaped;
+        curl_free(escaped);
+    }
+    return link;
+}
+
+void DesktopHost::shareTwitter(const std::string& text, const std::string& imagePath)
+{
+    if (imagePath.empty()) {
+        engine::log("desktop host: share (text only)");
+    } else {
+        // A web link cannot carry a file: the player finds the picture here.
+        engine::log("desktop host: share with image %s", imagePath.c_str());
+    }
+    openLink(shareLink(text));
+}
+
+void DesktopHost::openURL(const std::string& url)
+{
+    // Only web links reach the browser; anything else (file:, javascript:, a program) is refused.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        engine::log("desktop host: not opening \"%s\" (not an http or https link)", url.c_str());
+        return;
+    }
+    openLink(url);
+}
+
+void DesktopHost::openLink(const std::string& url)
+{
+    openedLinks_.push_back(url);
+    if (headless()) {
+        engine::log("desktop host: would open %s", url.c_str());
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        engine::log("desktop host: cannot open %s: %s", url.c_str(), SDL_GetError());
+    }
+}
+
+void DesktopHost::sendScreen(const std::string& name)
+{
+    picojson::object line;
+    line["type"] = picojson::value("screen");
+    line["name"] = picojson::value(name);
+    line["time"] = picojson::value(unixSeconds());
+    appendAnalytics(picojson::value(line).serialize());
+}
+
+void DesktopHost::sendEvent(const std::string& category, const std::string& action, const std::string& label)
+{
+    picojson::object line;
+    line["type"] = picojson::value("event");
+    line["category"] = picojson::value(category);
+    line["action"] = picojson::value(action);
+    line["label"] = picojson::value(label);
+    line["time"] = picojson::value(unixSeconds());
+    appendAnalytics(picojson::value(line).serialize());
+}
+
+void DesktopHost::appendAnalytics(const std::string& jsonLine)
+{
+    const std::string path = engine::FileUtils::getInstance().getWritablePath() + kAnalyticsFile;
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << jsonLine << '\n';
+    if (!out) {
+        engine::log("desktop host: cannot append to %s", path.c_str());
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EventListenerCustom.h"
+#include "engine/HostBridge.h"
+#include "engine/Node.h"
+#include "engine/RefPtr.h"
+
+// The host for a player at a computer, behind the same interface as the phone's.
+//
+// - Banner and interstitial: placeholder panels drawn above the game (the director's
+//   notification node), marked as advertisement placeholders; the interstitial can be closed,
+//   the banner goes when the game hides it.
+// - Rewarded video: a countdown overlay; watched to the end it answers "adstir_callback_sccess",
+//   closed early "adstir_callback_failed".
+// - Confirmation: an SDL message box with the two labels, answered at the next frame. Headless
+//   there is no box: the answer is one queued beforehand (queueConfirmAnswer), else it stays
+//   pending until a script or test answers through NativeManager.
+// - Share: a web share-intent link with the text, opened in the browser (the image path is
+//   logged); openURL opens http and https links in the browser. Never through a shell, and
+//   headless nothing is opened: the links are logged and kept.
+// - Analytics: one JSON object per line in analytics.jsonl in the writable directory.
+//
+// Main thread only.
+class DesktopHost : public engine::HostBridge {
+public:
+    static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+    // Names of the overlays under the notification node's "desktop_host" child.
+    static constexpr const char* kRootName = "desktop_host";
+    static constexpr const char* kBannerName = "ad_banner";
+    static constexpr const char* kInterstitialName = "ad_interstitial";
+    static constexpr const char* kVideoName = "ad_video";
+
+    DesktopHost();
+    ~DesktopHost() override;
+
+    bool hasStaticMethod(const std::string& cls, const std::string& name,
+                         const std::string& signature) override;
+    std::optional<engine::HostValue> callStatic(const std::string& cls, const std::string& name,
+                                                const std::string& signature,
+                                                const std::vector<engine::HostValue>& args) override;
+
+    // How long the rewarded video runs (5 s unless changed).
+    void setVideoSeconds(float seconds) { videoSeconds_ = seconds; }
+    // Headless: the answer to the next confirmation that has none yet, oldest first.
+    void queueConfirmAnswer(bool positive) { queuedAnswers_.push_back(positive); }
+    bool isConfirmPending() const { return confirmPending_; }
+
+    // Links handed to the browser (or, headless, that would have been), oldest first.
+    const std::vector<std::string>& openedLinks() const { return openedLinks_; }
+    // The node holding the overlays (null before the first one).
+    engine::Node* overlayRoot() const { return root_.get(); }
+
+    // A web share-intent link carrying `text`.
+    static std::string shareLink(const std::string& text);
+
+private:
+    void showRectangle(float position);
+    void hideRectangle();
+    void shareTwitter(const std::string& text, const std::string& imagePath);
+    void openURL(const std::string& url);
+    void showAdstir();
+    void confirmMessage(const std::string& message, const std::string& positive, const std::string& negative);
+    void sendScreen(const std::string& name);
+    void sendEvent(const std::string& category, const std::string& action, const std::string& label);
+    void showInterstitial();
+
+    engine::Node* attachRoot();
+    void removeOverlay(const char* name);
+    void closeVideo();
+    void openLink(const std::string& url);
+    void appendAnalytics(const std::string& jsonLine);
+    // Delivers a host answer at the start of the next frame, unless this host is gone by then.
+    void answerLater(const char* eventName);
+    void listenForAnswers(std::vector<engine::RefPtr<engine::EventListenerCustom>>& listeners,
+                          const char* first, const char* second, bool video);
+    void stopListening(std::vector<engine::RefPtr<engine::EventListenerCustom>>& listeners);
+
+    engine::RefPtr<engine::Node> root_;
+    std::vector<engine::RefPtr<engine::EventListenerCustom>> videoListeners_;
+    std::vector<engine::RefPtr<engine::EventListenerCustom>> confirmListeners_;
+    std::deque<bool> queuedAnswers_;
+    bool confirmPending_ = false;
+    float videoSeconds_ = 5.0f;
+    std::vector<std::string> openedLinks_;
+    // Expires with the host; work queued for later checks it first.
+    std::shared_ptr<DesktopHost*> self_;
+};
