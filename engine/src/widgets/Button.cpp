@@ -164,7 +164,8 @@ ScrollView* Button::enclosingScrollView() const {
 
 bool Button::hitTest(const Vec2& worldPoint) const {
     const Size& size = getContentSize();
-    if (!Rect{0, 0, size.width, size.height}.containsPoint(convertToNodeSpace(worldPoint))) {
+    if (size.width <= 0.0f || size.height <= 0.0f ||
+        !Rect{0, 0, size.width, size.height}.containsPoint(convertToNodeSpace(worldPoint))) {
         return false;
     }
     for (Node* p = getParent(); p; p = p->getParent()) {
