@@ -120,6 +120,15 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!run.writablePath.empty()) {
+        // The store opens its file in this folder, which must exist by then.
+        std::error_code failed;
+        std::filesystem::create_directories(run.writablePath, failed);
+        if (failed) {
+            return usageError("--data-dir " + run.writablePath + ": " + failed.message());
+        }
+    }
+
     std::string screenshot;
     if (!options.screenshot.empty()) {
         screenshot = std::filesystem::absolute(options.screenshot).string();
