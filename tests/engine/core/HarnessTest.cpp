@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/ApplicationDelegate.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -83,6 +84,37 @@ TEST(Harness, ScreenshotWritesThePixelsOfTheFrame) {
     EXPECT_EQ(pixel[2], 0);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(image);
+}
+
+// The game's delegate stops the frame loop in the background and restarts it on return.
+class PausingDelegate : public engine::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        scene = engine::Scene::create();
+        scene->schedule([this](float) { ++ticks; }, "tick");
+        engine::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
+    engine::Scene* scene = nullptr;
+    int ticks = 0;
+};
+
+TEST(Harness, BackgroundAndForegroundReachTheDelegate) {
+    Harness harness;
+    PausingDelegate delegate;
+    ASSERT_TRUE(harness.start(delegate));
+    EXPECT_NE(engine::Director::getInstance()->getRenderView(), nullptr) << "the harness's view stays";
+    harness.stepFrames(3);
+    EXPECT_EQ(harness.runningScene(), delegate.scene);
+    EXPECT_EQ(delegate.ticks, 3);
+    harness.enterBackground();
+    harness.stepFrames(3);
+    EXPECT_EQ(delegate.ticks, 3);
+    harness.enterForeground();
+    harness.stepFrames(3);
+    EXPECT_EQ(delegate.ticks, 6);
 }
 
 } // namespace
