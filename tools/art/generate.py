@@ -149,6 +149,13 @@ def make_images(only=None):
         if only and only not in rel:
             continue
         canvas.save(pics[rel](), str(RES / rel))
+    if not only:
+        # drop pictures that nothing names any more (an illustration a stage stopped using)
+        keep = {str(RES / rel) for rel in pics}
+        for path in sorted((RES / "image").rglob("*.png")):
+            if str(path) not in keep:
+                path.unlink()
+                print(f"removed: {path.relative_to(RES)}")
     print(f"pictures: {len(pics)} written under Resources/")
     fallbacks = illust.FALLBACKS
     if fallbacks:

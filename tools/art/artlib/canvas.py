@@ -223,22 +223,45 @@ def fit_size(s, size, max_w, kind="bold", min_size=10):
     return size
 
 
+def _tokens(para):
+    """Latin words stay whole; every other character is a token of its own."""
+    out, word = [], ""
+    for ch in para:
+        if ch.isascii() and not ch.isspace():
+            word += ch
+            continue
+        if word:
+            out.append(word)
+            word = ""
+        out.append(ch)
+    if word:
+        out.append(word)
+    return out
+
+
 def wrap(s, size, max_w, kind="regular"):
-    """Breaks Japanese or mixed text into lines no wider than max_w (character by character)."""
+    """Breaks Japanese or mixed text into lines no wider than max_w, keeping Latin words whole."""
     out = []
     for para in str(s).split("\n"):
         line = ""
-        for ch in para:
-            if text_size(line + ch, size, kind)[0] > max_w and line:
-                # Keep closing punctuation on the line it closes.
-                if ch in "、。」』）！？…ー":
-                    line += ch
+        for tok in _tokens(para):
+            if text_size(line + tok, size, kind)[0] > max_w and line.strip():
+                # keep closing punctuation on the line it closes
+                if tok in "、。」』）！？…ー":
+                    line += tok
                     continue
-                out.append(line)
-                line = ch
+                out.append(line.rstrip())
+                line = "" if tok == " " else tok
+                # a single word wider than the line is cut character by character
+                while text_size(line, size, kind)[0] > max_w and len(line) > 1:
+                    cut = len(line) - 1
+                    while cut > 1 and text_size(line[:cut], size, kind)[0] > max_w:
+                        cut -= 1
+                    out.append(line[:cut])
+                    line = line[cut:]
             else:
-                line += ch
-        out.append(line)
+                line += tok
+        out.append(line.rstrip())
     return out
 
 

@@ -1,11 +1,15 @@
 """Illustrations drawn from the small data files of tools/content/illust/<stem>.json.
 
-Kinds: receipt, ticket, chat, note, photo, poster, calendar, screen, and "scene" for the full-screen
-story pictures. The clue of a stage often lies in a picture, so every text the data gives is drawn:
-fields a kind does not know are listed on it rather than dropped.
+A data file gives a kind (receipt, ticket, chat, note, photo, poster, calendar, screen, or scene for
+the full-screen story pictures), a size, the texts that appear on the thing (title, subtitle, date,
+time, lines, items, total, price ...), colours, a highlight, and a caption and a clue that tell the
+artist what the picture shows and what must stay readable. Texts are drawn as written; the caption
+is read for motifs (a tower, a cat bowl, stage lights ...) and for quoted words that appear on them.
 """
+import calendar as cal
 import json
 import math
+import re
 import zlib
 
 from PIL import Image
@@ -17,12 +21,10 @@ from . import style as S
 
 FALLBACKS = []
 
-# Keys every kind reads itself; anything else with a text value is shown as an extra line.
-COMMON = {"kind", "title", "subtitle", "caption", "date", "time", "colors", "color", "bg", "accent",
-          "note", "size", "lines", "items", "total", "messages", "events", "characters", "chara_ids",
-          "place", "shop", "store", "mood", "scene", "highlight", "month", "year", "stem", "description",
-          "clue", "from", "to", "seat", "name", "header", "footer", "text", "price", "tax", "app",
-          "objects", "people", "weather", "stamp", "paper", "ink", "sky", "sign", "url", "status"}
+KNOWN = {"kind", "size", "title", "subtitle", "date", "time", "lines", "items", "total", "price", "tax",
+         "caption", "clue", "colours", "colors", "highlight", "app", "messages", "events", "place", "shop",
+         "store", "from", "to", "seat", "sign", "name", "note", "characters", "chara_ids", "mood", "stem",
+         "objects", "weather", "year", "month", "start_weekday", "days", "text", "description"}
 
 
 def load(stem):
@@ -35,7 +37,6 @@ def load(stem):
 
 
 def s(v):
-    """A value as display text."""
     if v is None:
         return ""
     if isinstance(v, float) and v.is_integer():
@@ -47,510 +48,914 @@ def s(v):
     return str(v)
 
 
-def text_list(v):
+def texts(v):
     if v is None:
         return []
     if isinstance(v, str):
-        return v.split("\n")
+        return [x for x in v.split("\n")]
     if isinstance(v, (list, tuple)):
         out = []
         for x in v:
-            out += text_list(x) if isinstance(x, str) else [s(x)]
+            out += texts(x) if isinstance(x, str) else [s(x)]
         return out
     return [s(v)]
 
 
+def japanese(text):
+    """True for text meant to be read on the picture (it has kana or kanji), not a note in English."""
+    return any("\u3040" <= ch <= "\u30ff" or "\u4e00" <= ch <= "\u9fff" or "\uff00" <= ch <= "\uffef"
+               for ch in text or "")
+
+
+def shown(text):
+    """Texts that are drawn: Japanese, or short (a number, a name, a time), never an English description."""
+    text = s(text)
+    return bool(text) and (japanese(text) or len(text) <= 24 or " " not in text.strip())
+
+
 def extras(data):
-    """Lines for the fields no kind knows, in the file's order."""
+    """Texts of fields that no kind reads, so that nothing the writer put on the picture is lost."""
     out = []
     for k, v in data.items():
-        if k in COMMON or k.startswith("_"):
+        if k in KNOWN or k.startswith("_"):
             continue
-        if isinstance(v, (str, int, float)) and s(v):
+        if isinstance(v, (str, int, float)) and shown(v):
             out.append(s(v))
         elif isinstance(v, list) and all(isinstance(x, (str, int, float)) for x in v):
-            out += [s(x) for x in v]
+            out += [s(x) for x in v if shown(x)]
     return out
 
 
-def palette(data, default_bg, default_accent):
-    cols = data.get("colors") if isinstance(data.get("colors"), dict) else {}
-    bg = data.get("bg") or cols.get("bg") or cols.get("background") or cols.get("paper") or data.get("paper")
-    acc = data.get("accent") or data.get("color") or cols.get("accent") or cols.get("main") or cols.get("ink")
-    if isinstance(data.get("colors"), list) and data["colors"]:
-        bg = bg or data["colors"][0]
-        acc = acc or (data["colors"][1] if len(data["colors"]) > 1 else None)
-    return safe_color(bg, default_bg), safe_color(acc, default_accent)
+def caption_text(data):
+    cap = s(data.get("caption"))
+    return cap if japanese(cap) and len(cap) <= 40 else ""
 
 
-def draw_lines(c, lines, x, y, size, color, max_w, kind="regular", gap=1.45, center=False, limit=None):
+def colours(data):
+    c = data.get("colours") if isinstance(data.get("colours"), dict) else {}
+    c2 = data.get("colors") if isinstance(data.get("colors"), dict) else {}
+    out = dict(c2)
+    out.update(c)
+    return {k: v for k, v in out.items() if isinstance(v, str)}
+
+
+def col(data, keys, default):
+    cs = colours(data)
+    for k in keys:
+        if k in cs:
+            return safe_color(cs[k], default)
+    return rgba(default)
+
+
+def highlights(data):
+    return {x for x in texts(data.get("highlight")) if x}
+
+
+def is_hl(text, hl):
+    return bool(text) and any(h and (h in text or text in h) for h in hl)
+
+
+def size_of(data, default, lo=(240, 200), hi=(600, 1000)):
+    sz = data.get("size")
+    if isinstance(sz, (list, tuple)) and len(sz) == 2 and all(isinstance(v, (int, float)) for v in sz):
+        w, h = int(sz[0]), int(sz[1])
+    else:
+        w, h = default
+    return max(lo[0], min(hi[0], w)), max(lo[1], min(hi[1], h))
+
+
+def quoted(caption):
+    """Words given in quotes in a caption: they are written on the thing the picture shows."""
+    return [m for m in re.findall(r"[「『'\"“]([^」』'\"”]{1,24})[」』'\"”]", caption or "") if m.strip()]
+
+
+def when_of(data):
+    return " ".join(x for x in (s(data.get("date")), s(data.get("time"))) if x)
+
+
+def line_block(c, lines, x, y, size, color, max_w, kind="regular", gap=1.4, center=False, limit=None, hl=()):
     for raw in lines:
         for ln in wrap(raw, size, max_w, kind):
             if limit is not None and y > limit:
                 return y
+            if is_hl(raw, hl):
+                tw = min(max_w, text_size(ln, size, kind)[0])
+                x0 = x + (max_w - tw) / 2 if center else x
+                c.rrect((x0 - 6, y - size * 0.72, x0 + tw + 6, y + size * 0.72), 6, fill=rgba("#ffe45c", 210))
             if center:
-                c.text((x + max_w / 2, y), ln, size, color, kind=kind, anchor="mm")
+                c.text((x + max_w / 2, y), ln, size, color, kind=kind)
             else:
                 c.text((x, y), ln, size, color, kind=kind, anchor="lm")
             y += size * gap
     return y
 
 
-def _highlight_set(data):
-    h = data.get("highlight")
-    return set(text_list(h)) if h else set()
+# --- motifs: small drawings picked from the caption -------------------------------------------
+
+def _m_star(c, cx, cy, r, a):
+    glyphs.star(c, cx, cy, r, a)
 
 
-# --- kinds ---------------------------------------------------------------------------------
+def _m_necklace(c, cx, cy, r, a):
+    c.arc((cx - r * 1.2, cy - r * 1.6, cx + r * 1.2, cy + r * 0.3), 20, 160, "#c9ccd4", max(2, r * 0.06))
+    glyphs.star(c, cx, cy + r * 0.45, r * 0.55, "#d9dde6")
+    glyphs.star(c, cx, cy + r * 0.45, r * 0.35, "#ffffff")
+
+
+def _m_stage(c, cx, cy, r, a):
+    for k in (-1, 0, 1):
+        c.polygon([(cx + k * r * 1.1, cy - r * 1.4), (cx + k * r * 1.1 - r * 0.6, cy + r),
+                   (cx + k * r * 1.1 + r * 0.6, cy + r)], fill=rgba(lighten(a, 0.4), 90))
+    for k in range(4):
+        x = cx - r * 1.2 + k * r * 0.8
+        c.circle(x, cy + r * 0.35, r * 0.2, fill="#111111")
+        c.rrect((x - r * 0.22, cy + r * 0.52, x + r * 0.22, cy + r * 1.2), r * 0.1, fill="#111111")
+
+
+def _m_cake(c, cx, cy, r, a):
+    c.rrect((cx - r, cy - r * 0.2, cx + r, cy + r * 0.8), r * 0.15, fill="#fff3e6")
+    c.rect((cx - r, cy + r * 0.2, cx + r, cy + r * 0.35), fill="#f28ca8")
+    for k in (-0.5, 0, 0.5):
+        c.rect((cx + k * r - r * 0.05, cy - r * 0.6, cx + k * r + r * 0.05, cy - r * 0.2), fill="#f2c14e")
+        c.circle(cx + k * r, cy - r * 0.68, r * 0.08, fill="#ff8a3c")
+    c.circle(cx, cy - r * 0.05, r * 0.14, fill="#e0524f")
+
+
+def _m_glass(c, cx, cy, r, a):
+    c.polygon([(cx - r * 0.7, cy - r * 0.8), (cx + r * 0.7, cy - r * 0.8), (cx, cy + r * 0.1)], fill=lighten(a, 0.3))
+    c.line([(cx, cy + r * 0.1), (cx, cy + r * 0.9)], S.INK, max(2, r * 0.08))
+    c.line([(cx - r * 0.4, cy + r * 0.9), (cx + r * 0.4, cy + r * 0.9)], S.INK, max(2, r * 0.08))
+    c.circle(cx + r * 0.45, cy - r * 0.85, r * 0.16, fill="#e0524f")
+
+
+def _m_cross(c, cx, cy, r, a):
+    c.rect((cx - r * 0.25, cy - r * 0.8, cx + r * 0.25, cy + r * 0.8), fill=a)
+    c.rect((cx - r * 0.8, cy - r * 0.25, cx + r * 0.8, cy + r * 0.25), fill=a)
+
+
+def _m_train(c, cx, cy, r, a):
+    c.rrect((cx - r, cy - r * 0.8, cx + r, cy + r * 0.6), r * 0.3, fill=a)
+    c.rect((cx - r * 0.75, cy - r * 0.55, cx + r * 0.75, cy - r * 0.05), fill="#ffffff")
+    c.circle(cx - r * 0.55, cy + r * 0.3, r * 0.12, fill="#ffe45c")
+    c.circle(cx + r * 0.55, cy + r * 0.3, r * 0.12, fill="#ffe45c")
+    c.line([(cx - r * 0.5, cy + r * 0.65), (cx - r * 0.8, cy + r)], S.INK, max(2, r * 0.08))
+    c.line([(cx + r * 0.5, cy + r * 0.65), (cx + r * 0.8, cy + r)], S.INK, max(2, r * 0.08))
+
+
+def _m_qr(c, cx, cy, r, a):
+    c.rect((cx - r, cy - r, cx + r, cy + r), fill="#ffffff")
+    n = 9
+    step = 2 * r / n
+    for i in range(n):
+        for j in range(n):
+            corner = (i < 3 and j < 3) or (i > 5 and j < 3) or (i < 3 and j > 5)
+            if corner or zlib.crc32(f"{i},{j}".encode()) % 2:
+                c.rect((cx - r + i * step, cy - r + j * step, cx - r + (i + 1) * step, cy - r + (j + 1) * step),
+                       fill="#111111")
+
+
+def _m_pin(c, cx, cy, r, a):
+    c.circle(cx, cy - r * 0.3, r * 0.6, fill="#e0524f")
+    c.polygon([(cx - r * 0.5, cy), (cx + r * 0.5, cy), (cx, cy + r)], fill="#e0524f")
+    c.circle(cx, cy - r * 0.3, r * 0.25, fill="#ffffff")
+
+
+def _m_cat(c, cx, cy, r, a):
+    c.ellipse((cx - r * 0.8, cy - r * 0.1, cx + r * 0.8, cy + r * 0.9), fill="#f2f2f2")
+    c.circle(cx, cy - r * 0.35, r * 0.5, fill="#f2f2f2")
+    c.polygon([(cx - r * 0.45, cy - r * 0.6), (cx - r * 0.35, cy - r), (cx - r * 0.1, cy - r * 0.75)], fill="#f2f2f2")
+    c.polygon([(cx + r * 0.45, cy - r * 0.6), (cx + r * 0.35, cy - r), (cx + r * 0.1, cy - r * 0.75)], fill="#f2f2f2")
+    c.circle(cx - r * 0.18, cy - r * 0.38, r * 0.06, fill=S.INK)
+    c.circle(cx + r * 0.18, cy - r * 0.38, r * 0.06, fill=S.INK)
+
+
+def _m_weather(c, cx, cy, r, a, kind="sun"):
+    if kind == "rain":
+        c.ellipse((cx - r, cy - r * 0.6, cx + r, cy + r * 0.3), fill="#9aa7b8")
+        for k in range(4):
+            x = cx - r * 0.6 + k * r * 0.4
+            c.line([(x, cy + r * 0.45), (x - r * 0.12, cy + r * 0.9)], "#4f86d9", max(2, r * 0.1))
+    elif kind == "cloud":
+        c.ellipse((cx - r, cy - r * 0.5, cx + r, cy + r * 0.5), fill="#b8c2cf")
+    else:
+        ui.burst(c, cx, cy, r * 0.7, r, 12, "#f2c14e")
+        c.circle(cx, cy, r * 0.65, fill="#f7b733")
+
+
+def _m_city(c, cx, cy, r, a):
+    for k in range(5):
+        h = r * (0.8 + (k * 37 % 5) * 0.25)
+        x = cx - r * 1.5 + k * r * 0.62
+        c.rect((x, cy + r - h, x + r * 0.55, cy + r), fill=darken(a, 0.2))
+        for wy in range(int(cy + r - h + 6), int(cy + r - 6), 12):
+            c.rect((x + 6, wy, x + 12, wy + 6), fill="#ffe49a")
+
+
+def _m_heart(c, cx, cy, r, a):
+    c.circle(cx - r * 0.35, cy - r * 0.2, r * 0.45, fill="#e85a8a")
+    c.circle(cx + r * 0.35, cy - r * 0.2, r * 0.45, fill="#e85a8a")
+    c.polygon([(cx - r * 0.78, cy), (cx + r * 0.78, cy), (cx, cy + r * 0.85)], fill="#e85a8a")
+
+
+def _m_gift(c, cx, cy, r, a):
+    glyphs.gift(c, cx, cy, r, a)
+
+
+def _m_clock(c, cx, cy, r, a):
+    c.circle(cx, cy, r, fill="#ffffff", outline=S.INK, width=max(2, r * 0.1))
+    c.line([(cx, cy), (cx, cy - r * 0.6)], S.INK, max(2, r * 0.1))
+    c.line([(cx, cy), (cx + r * 0.45, cy + r * 0.2)], S.INK, max(2, r * 0.1))
+
+
+def _m_game(c, cx, cy, r, a):
+    c.text((cx, cy), "VICTORY!", r * 0.7, "#ffd166", stroke=3, stroke_fill="#7a4a00")
+
+
+MOTIFS = [
+    (("ネックレス", "ペンダント", "necklace", "pendant"), _m_necklace),
+    (("ライト", "ステージ", "バンド", "stage", "band", "concert", "ライブ"), _m_stage),
+    (("ケーキ", "cake"), _m_cake),
+    (("カクテル", "グラス", "cocktail", "wine", "ワイン", "bar"), _m_glass),
+    (("病院", "hospital", "cross"), _m_cross),
+    (("電車", "駅", "train", "route", "乗換"), _m_train),
+    (("QR",), _m_qr),
+    (("地図", "map", "location", "位置"), _m_pin),
+    (("猫", "ねこ", "cat"), _m_cat),
+    (("時計", "clock"), _m_clock),
+    (("game", "ゲーム", "victory"), _m_game),
+    (("ハート", "heart", "恋"), _m_heart),
+    (("プレゼント", "gift", "ギフト"), _m_gift),
+    (("city", "街", "夜景", "building", "ビル"), _m_city),
+    (("星", "star"), _m_star),
+]
+
+
+def motifs_for(text):
+    t = (text or "").lower()
+    return [fn for keys, fn in MOTIFS if any(k.lower() in t for k in keys)]
+
+
+def draw_motif(c, box, data, accent, limit=2):
+    x0, y0, x1, y1 = box
+    text = " ".join([s(data.get("caption")), s(data.get("title")), s(data.get("app"))])
+    fns = motifs_for(text)[:limit] or [_m_star]
+    r = min(x1 - x0, y1 - y0) * 0.32 / max(1, len(fns) * 0.8)
+    for k, fn in enumerate(fns):
+        cx = x0 + (x1 - x0) * (k + 1) / (len(fns) + 1)
+        fn(c, cx, (y0 + y1) / 2, r, accent)
+
+
+# --- kinds -----------------------------------------------------------------------------------
 
 def receipt(data, cast):
-    items = data.get("items") or []
-    n = len(items) if isinstance(items, list) else 0
-    ex = extras(data) + text_list(data.get("lines")) + text_list(data.get("note"))
-    w = 440
-    h = min(900, max(560, 330 + 44 * n + 34 * len(ex)))
+    items = data.get("items") if isinstance(data.get("items"), list) else []
+    lines = texts(data.get("lines")) + extras(data)
+    w, h = size_of(data, (400, 640))
+    need = 250 + 44 * len(items) + 30 * len(lines)
+    h = max(h, min(1000, need))
     c = Canvas(w, h)
-    paper, ink = palette(data, "#fffdf7", "#2a2a2a")
-    # torn paper with a zigzag bottom
-    pts = [(20, 0), (w - 20, 0), (w - 20, h - 16)]
-    k = 0
-    x = w - 20
-    while x > 20:
-        x2 = max(20, x - 16)
-        pts.append(((x + x2) / 2, h - (4 if k % 2 == 0 else 16)))
-        pts.append((x2, h - 16))
-        x = x2
-        k += 1
-    c.polygon([(p[0] + 4, p[1] + 4) for p in pts], fill=(0, 0, 0, 50))
+    table = col(data, ("table",), "#00000000") if "table" in colours(data) else None
+    paper = col(data, ("paper", "bg", "background"), "#fffdf7")
+    ink = col(data, ("ink", "text"), "#2a2a2a")
+    if table:
+        c.rect((0, 0, w, h), fill=table)
+    m = 16
+    pts = [(m, 8), (w - m, 8), (w - m, h - 18)]
+    x, k = w - m, 0
+    while x > m:
+        x2 = max(m, x - 14)
+        pts += [((x + x2) / 2, h - (6 if k % 2 == 0 else 18)), (x2, h - 18)]
+        x, k = x2, k + 1
+    c.polygon([(p[0] + 4, p[1] + 4) for p in pts], fill=(0, 0, 0, 60))
     c.polygon(pts, fill=paper)
-    shop = s(data.get("shop") or data.get("store") or data.get("title") or "RECEIPT")
-    y = 50
-    c.text((w / 2, y), shop, fit_size(shop, 30, w - 80), ink)
-    y += 40
-    for ln in text_list(data.get("subtitle")) + text_list(data.get("place")):
-        c.text((w / 2, y), ln, 18, ink, kind="regular")
-        y += 26
-    when = " ".join(x for x in (s(data.get("date")), s(data.get("time"))) if x)
+    hl = highlights(data)
+    shop = s(data.get("shop") or data.get("store") or data.get("title") or "領収書")
+    y = 54
+    for ln in wrap(shop, 28, w - 70, "bold")[:2]:
+        c.text((w / 2, y), ln, 28, ink)
+        y += 36
+    y = line_block(c, texts(data.get("subtitle")), 40, y + 4, 18, ink, w - 80, center=True, hl=hl)
+    when = when_of(data)
     if when:
-        c.text((w / 2, y), when, 22, ink, kind="mono")
-        y += 34
-    c.line([(40, y), (w - 40, y)], ink, 2)
-    y += 24
-    hl = _highlight_set(data)
-    if isinstance(items, list):
-        for it in items:
-            if isinstance(it, dict):
-                name = s(it.get("name") or it.get("item") or it.get("label"))
-                price = s(it.get("price") or it.get("value") or it.get("amount"))
-                qty = s(it.get("qty") or it.get("count"))
-                if qty and qty != "1":
-                    name = f"{name} ×{qty}"
-            elif isinstance(it, (list, tuple)):
-                name, price = s(it[0]), s(it[1]) if len(it) > 1 else ""
-            else:
-                name, price = s(it), ""
-            if price and price[0].isdigit():
-                price = "¥" + price
-            if name in hl or (price and price in hl):
-                c.rect((34, y - 16, w - 34, y + 18), fill=rgba("#ffe45c", 170))
-            c.text((44, y), name, 22, ink, kind="regular", anchor="lm")
-            if price:
-                c.text((w - 44, y), price, 22, ink, kind="mono", anchor="rm")
-            y += 44
-    c.line([(40, y - 10), (w - 40, y - 10)], ink, 1, joint=None)
-    for key, label in (("tax", "内税"), ("total", "合計")):
-        if data.get(key) is not None:
-            v = s(data.get(key))
-            if v and v[0].isdigit():
-                v = "¥" + v
-            size = 28 if key == "total" else 20
-            c.text((44, y + 12), label, size, ink, anchor="lm")
-            c.text((w - 44, y + 12), v, size, ink, kind="mono" if key != "total" else "bold", anchor="rm")
-            y += size + 20
-    y += 10
-    y = draw_lines(c, ex, 44, y + 10, 19, ink, w - 88, limit=h - 70)
-    for i in range(26):
-        bw = 2 + (zlib.crc32(f"{shop}{i}".encode()) % 3)
-        c.rect((80 + i * 11, h - 64, 80 + i * 11 + bw, h - 32), fill=ink)
+        c.text((w / 2, y + 8), when, 20, ink, kind="mono")
+        y += 36
+    y = line_block(c, lines, 40, y + 8, 18, ink, w - 80, center=True, hl=hl)
+    c.line([(36, y), (w - 36, y)], ink, 2)
+    y += 28
+    for it in items:
+        if isinstance(it, dict):
+            name = s(it.get("name") or it.get("item") or it.get("label"))
+            price = s(it.get("price") if it.get("price") is not None else it.get("value"))
+            qty = s(it.get("qty") or it.get("count"))
+        elif isinstance(it, (list, tuple)):
+            name, price, qty = s(it[0]), s(it[1]) if len(it) > 1 else "", ""
+        else:
+            name, price, qty = s(it), "", ""
+        if price and price[0].isdigit():
+            price = "¥{:,}".format(int(price)) if price.isdigit() else "¥" + price
+        if qty and qty != "1":
+            name = f"{name} ×{qty}"
+        if is_hl(name, hl) or is_hl(price, hl):
+            c.rect((30, y - 18, w - 30, y + 18), fill=rgba("#ffe45c", 190))
+        nsz = fit_size(name, 20, w * 0.62, "regular", 12)
+        c.text((40, y), name, nsz, ink, kind="regular", anchor="lm")
+        if price:
+            c.text((w - 40, y), price, 20, ink, kind="mono", anchor="rm")
+        y += 42
+    c.line([(36, y - 8), (w - 36, y - 8)], ink, 1)
+    for key in ("tax", "total"):
+        v = s(data.get(key))
+        if not v:
+            continue
+        if v[0].isdigit():
+            v = ("合計 ¥" if key == "total" else "内税 ¥") + v
+        size = fit_size(v, 28 if key == "total" else 20, w - 80)
+        if is_hl(v, hl):
+            c.rect((30, y - 4, w - 30, y + size + 16), fill=rgba("#ffe45c", 190))
+        c.text((w - 40, y + size / 2 + 6), v, size, ink, anchor="rm")
+        y += size + 22
+    for i in range(28):
+        bw = 2 + zlib.crc32(f"{shop}{i}".encode()) % 3
+        x = w / 2 - 140 + i * 10
+        if x + bw < w - 30 and h - 66 > y:
+            c.rect((x, h - 66, x + bw, h - 36), fill=ink)
     return c
 
 
 def ticket(data, cast):
-    w, h = 560, 300
+    w, h = size_of(data, (560, 300), lo=(360, 200))
     c = Canvas(w, h)
-    paper, acc = palette(data, "#fff5e1", "#e0524f")
-    c.rrect((8, 10, w - 4, h - 4), 22, fill=(0, 0, 0, 50))
-    c.rrect((4, 6, w - 8, h - 8), 22, fill=paper)
-    c.rrect((4, 6, 150, h - 8), 22, fill=acc)
-    c.rect((120, 6, 150, h - 8), fill=acc)
-    for y in range(20, h - 20, 18):
-        c.circle(150, y, 4, fill=paper)
-    title = s(data.get("title") or data.get("name") or "TICKET")
-    c.text((77, h / 2), "TICKET", 22, "#ffffff")
-    c.text((170, 46), title, fit_size(title, 32, w - 200), S.INK, anchor="lm")
-    y = 92
+    bg = col(data, ("bg", "paper", "background"), "#fff5e1")
+    acc = col(data, ("accent", "band", "main"), "#e0524f")
+    ink = col(data, ("text", "ink"), "#ffffff" if sum(bg[:3]) < 300 else S.INK)
+    hl = highlights(data)
+    c.rrect((6, 8, w - 2, h - 2), 20, fill=(0, 0, 0, 60))
+    c.rrect((2, 4, w - 6, h - 6), 20, fill=bg)
+    c.gradient((2, 4, w - 6, 40), acc, darken(acc, 0.3), r=0, horizontal=True)
+    c.rrect((2, 4, w - 6, 44), 20, fill=None)
+    c.text((20, 24), "TICKET", 18, "#ffffff", anchor="lm")
+    qr = min(110, h - 110)
+    if "QR" in s(data.get("caption")) or True:
+        _m_qr(c, w - 30 - qr / 2, h / 2 + 18, qr / 2, acc)
+    tx, tw = 24, w - qr - 80
+    title = s(data.get("title") or data.get("name") or "")
+    y = 72
+    for ln in wrap(title, 24, tw, "bold")[:2]:
+        c.text((tx, y), ln, 24, ink, anchor="lm")
+        y += 30
+    date = s(data.get("date"))
+    if date:
+        sz = fit_size(date, 32, tw)
+        c.text((tx, y + 14), date, sz, lighten(acc, 0.2) if sum(bg[:3]) < 300 else acc, anchor="lm")
+        y += sz + 18
     route = " → ".join(x for x in (s(data.get("from")), s(data.get("to"))) if x)
-    for ln in ([route] if route else []) + text_list(data.get("place")):
-        c.text((170, y), ln, 24, S.INK, anchor="lm")
-        y += 36
-    when = " ".join(x for x in (s(data.get("date")), s(data.get("time"))) if x)
-    if when:
-        c.text((170, y), when, 24, acc, kind="bold", anchor="lm")
-        y += 36
-    if data.get("seat"):
-        c.text((170, y), "座席 " + s(data.get("seat")), 22, S.INK, anchor="lm")
-        y += 32
-    if data.get("price"):
-        p = s(data.get("price"))
-        c.text((w - 30, h - 36), ("¥" + p) if p[:1].isdigit() else p, 24, S.INK, anchor="rm")
-    draw_lines(c, text_list(data.get("lines")) + text_list(data.get("note")) + extras(data), 170, y + 4,
-               18, S.INK_SOFT, w - 200, limit=h - 30)
+    rest = ([route] if route else []) + texts(data.get("time")) + texts(data.get("place")) \
+        + ([f"座席 {s(data.get('seat'))}"] if data.get("seat") else []) + texts(data.get("lines")) \
+        + texts(data.get("price")) + extras(data)
+    line_block(c, rest, tx, y + 6, 17, ink, tw, limit=h - 20, hl=hl, gap=1.35)
+    for yy in range(54, h - 14, 14):
+        c.circle(w - qr - 50, yy, 2.5, fill=rgba(ink, 120))
     return c
 
 
 def _chat_rows(data):
     rows = []
-    for m in data.get("messages") or data.get("lines") or []:
+    src = data.get("messages") if isinstance(data.get("messages"), list) else texts(data.get("lines"))
+    for m in src:
         if isinstance(m, dict):
-            who = m.get("name") or m.get("from") or m.get("chara_name") or ""
-            text = m.get("text") or m.get("talk") or m.get("message") or ""
-            side = m.get("side") or ("right" if m.get("me") or m.get("self") else "left")
-            rows.append((s(who), s(text), s(m.get("time")), side == "right", m.get("chara_id")))
-        else:
-            rows.append(("", s(m), "", False, None))
+            who = s(m.get("name") or m.get("from") or m.get("chara_name"))
+            text = s(m.get("text") or m.get("talk") or m.get("message"))
+            right = bool(m.get("me") or m.get("self")) or s(m.get("side")) == "right"
+            rows.append((who, text, s(m.get("time")), right, m.get("chara_id")))
+            continue
+        who, text = "", s(m)
+        mm = re.match(r"^([^：:]{1,12})[：:]\s*(.+)$", text)
+        if mm:
+            who, text = mm.group(1), mm.group(2)
+        right = who in ("me", "自分", "私", "わたし")
+        rows.append(("" if right else who, text, "", right, None))
     return rows
 
 
 def chat(data, cast):
-    """A screenshot of a chat screen (another app, or another group)."""
+    w, h = size_of(data, (440, 720))
     rows = _chat_rows(data)
-    w = 480
-    body = []
-    for who, text, t, right, cid in rows:
-        lines = wrap(text, 20, 270, "regular")
-        body.append((who, lines, t, right, cid))
-    need = 150 + sum(34 + 26 * len(b[1]) + (18 if b[0] and not b[3] else 0) for b in body) \
-        + 30 * len(extras(data))
-    h = min(980, max(520, need))
     c = Canvas(w, h)
-    bg, acc = palette(data, "#8cb3d9", S.HEADER_BOTTOM)
+    bg = col(data, ("bg", "background"), "#8cb3d9")
+    acc = col(data, ("accent", "header", "bar"), S.HEADER_BOTTOM)
+    hl = highlights(data)
     c.rrect((0, 0, w, h), 30, fill="#111520")
     c.rrect((10, 10, w - 10, h - 10), 22, fill=bg)
-    c.rect((10, 52, w - 10, 100), fill=acc)
-    c.rrect((10, 10, w - 10, 60), 22, fill=acc)
-    c.text((34, 30), s(data.get("time") or "12:00"), 16, "#ffffff", anchor="lm")
+    c.rrect((10, 10, w - 10, 100), 22, fill=acc)
+    c.rect((10, 60, w - 10, 100), fill=acc)
+    c.text((34, 30), s(data.get("time")) or "", 16, "#ffffff", anchor="lm")
     title = s(data.get("title") or data.get("app") or "トーク")
-    c.text((w / 2, 76), title, fit_size(title, 22, w - 80), "#ffffff")
-    glyphs.back(c, 34, 76, 10, "#ffffff")
-    y = 118
+    c.text((w / 2, 78), title, fit_size(title, 22, w - 90), "#ffffff")
+    glyphs.back(c, 34, 78, 10, "#ffffff")
+    y = 120
     if data.get("date"):
         d = s(data.get("date"))
         tw = text_size(d, 15)[0] + 24
-        c.rrect((w / 2 - tw / 2, y - 2, w / 2 + tw / 2, y + 22), 11, fill=(0, 0, 0, 60))
-        c.text((w / 2, y + 10), d, 15, "#ffffff")
-        y += 36
-    hl = _highlight_set(data)
-    for who, lines, t, right, cid in body:
-        if y > h - 60:
+        c.rrect((w / 2 - tw / 2, y, w / 2 + tw / 2, y + 24), 12, fill=(0, 0, 0, 60))
+        c.text((w / 2, y + 12), d, 15, "#ffffff")
+        y += 40
+    for who, text, t, right, cid in rows:
+        lines = wrap(text, 19, w * 0.58, "regular") or [""]
+        bw = max(text_size(ln, 19, "regular")[0] for ln in lines) + 26
+        bh = 16 + 25 * len(lines)
+        if y + bh > h - 24:
             break
-        bw = max(text_size(ln, 20, "regular")[0] for ln in lines) + 26 if lines else 40
-        bh = 16 + 26 * len(lines)
-        fill = S.BUBBLE_GREEN if right else "#ffffff"
-        if "\n".join(lines).replace("\n", "") in hl or any(ln in hl for ln in lines):
-            fill = S.BUBBLE_YELLOW
+        fill = S.BUBBLE_YELLOW if is_hl(text, hl) else (S.BUBBLE_GREEN if right else "#ffffff")
         if right:
-            x1 = w - 24
+            x1 = w - 26
             c.rrect((x1 - bw, y, x1, y + bh), 14, fill=fill)
             for j, ln in enumerate(lines):
-                c.text((x1 - bw + 13, y + 20 + 26 * j), ln, 20, "#1d1d1d", kind="regular", anchor="lm")
+                c.text((x1 - bw + 13, y + 20 + 25 * j), ln, 19, "#1d1d1d", kind="regular", anchor="lm")
             if t:
-                c.text((x1 - bw - 6, y + bh - 8), t, 13, "#ffffff", kind="regular", anchor="rm")
+                c.text((x1 - bw - 6, y + bh - 8), t, 12, "#ffffff", kind="regular", anchor="rm")
         else:
             person = cast.get(cid) if isinstance(cid, int) else None
             if person is not None:
-                c.paste(avatar.icon(person, cid).result().resize((40, 40), Image.LANCZOS), (20, y))
+                c.paste(avatar.icon(person, cid).result().resize((40, 40), Image.LANCZOS), (22, y))
             else:
-                col = avatar._pick(S.DISC_COLORS, who, "chat")
-                c.circle(40, y + 20, 20, fill=col)
-                c.text((40, y + 20), (who or "?")[:1], 18, S.INK)
+                c.circle(42, y + 20, 20, fill=avatar._pick(S.DISC_COLORS, who, "chat"))
+                c.text((42, y + 20), (who or "?")[:1], 18, S.INK)
             if who:
-                c.text((70, y + 6), who, 14, "#ffffff", kind="regular", anchor="lm")
+                c.text((72, y + 7), who, 13, "#ffffff", kind="regular", anchor="lm")
                 y += 18
-            c.rrect((70, y, 70 + bw, y + bh), 14, fill=fill)
+            c.rrect((72, y, 72 + bw, y + bh), 14, fill=fill)
             for j, ln in enumerate(lines):
-                c.text((83, y + 20 + 26 * j), ln, 20, "#1d1d1d", kind="regular", anchor="lm")
+                c.text((85, y + 20 + 25 * j), ln, 19, "#1d1d1d", kind="regular", anchor="lm")
             if t:
-                c.text((76 + bw, y + bh - 8), t, 13, "#ffffff", kind="regular", anchor="lm")
-        y += bh + 18
-    draw_lines(c, extras(data) + text_list(data.get("note")), 30, y + 6, 16, "#ffffff", w - 60, limit=h - 30)
+                c.text((78 + bw, y + bh - 8), t, 12, "#ffffff", kind="regular", anchor="lm")
+        y += bh + 16
     return c
 
 
 def note(data, cast):
-    lines = text_list(data.get("lines") or data.get("text")) + extras(data)
-    w = 480
-    h = min(900, max(440, 150 + 44 * sum(len(wrap(ln, 26, w - 110)) for ln in lines)))
+    lines = texts(data.get("lines") or data.get("text")) + extras(data)
+    w, h = size_of(data, (440, 480))
     c = Canvas(w, h)
-    paper, ink = palette(data, "#fffbe6", "#2b3a67")
-    c.rect((14, 14, w - 6, h - 6), fill=(0, 0, 0, 50))
-    c.rect((8, 8, w - 12, h - 12), fill=paper)
-    for y in range(110, h - 20, 44):
-        c.line([(30, y + 16), (w - 34, y + 16)], rgba("#9fc3e8", 170), 2)
-    c.line([(70, 8), (70, h - 12)], rgba("#e88b8b", 180), 2)
-    c.rect((w / 2 - 60, 0, w / 2 + 60, 26), fill=rgba("#f2e3a0", 200))
+    paper = col(data, ("paper", "bg", "background"), "#fffbe6")
+    ink = col(data, ("ink", "text", "accent"), "#2b3a67")
+    hl = highlights(data)
+    c.rect((14, 14, w - 4, h - 4), fill=(0, 0, 0, 50))
+    c.rect((8, 8, w - 10, h - 10), fill=paper)
+    for y in range(108, h - 20, 40):
+        c.line([(24, y + 16), (w - 28, y + 16)], rgba("#9fc3e8", 170), 2)
+    c.line([(60, 8), (60, h - 10)], rgba("#e88b8b", 170), 2)
+    c.rect((w / 2 - 60, 0, w / 2 + 60, 26), fill=rgba("#f2e3a0", 210))
     title = s(data.get("title"))
     if title:
-        c.text((w / 2, 62), title, fit_size(title, 30, w - 100), ink, kind="bold")
-    when = " ".join(x for x in (s(data.get("date")), s(data.get("time"))) if x)
+        c.text((w / 2, 62), title, fit_size(title, 28, w - 90), ink)
+    when = when_of(data)
     if when:
-        c.text((w - 40, 96), when, 18, ink, kind="regular", anchor="rm")
-    draw_lines(c, lines, 84, 126, 26, ink, w - 120, gap=44 / 26, limit=h - 40)
-    sign = s(data.get("sign") or data.get("name"))
-    if sign:
-        c.text((w - 40, h - 44), sign, 22, ink, kind="regular", anchor="rm")
+        c.text((w - 34, 94), when, 17, ink, kind="regular", anchor="rm")
+    line_block(c, texts(data.get("subtitle")) + lines, 74, 122, 23, ink, w - 104, gap=40 / 23, limit=h - 30,
+               hl=hl)
     return c
 
 
-def _scene_art(c, box, data, cast, seed):
-    """A simple painted scene: sky and ground in the data's colours, the characters it names, objects."""
+def _scene(c, box, data, cast, seed, full=False):
+    """A painted place for photos and story pictures: indoors or out, by day or night, with motifs."""
     x0, y0, x1, y1 = box
-    mood = s(data.get("mood") or data.get("time_of_day") or data.get("sky") or "day")
-    skies = {"night": ("#1b2340", "#3b4a70"), "dusk": ("#f29e6b", "#7a5aa6"), "evening": ("#f29e6b", "#7a5aa6"),
-             "rain": ("#8a96a8", "#b8c2cf"), "dark": ("#141b2e", "#3a1f2e"), "day": ("#9cc8f2", "#e6f2fc"),
-             "morning": ("#bfe0f7", "#fff1d6"), "indoor": ("#f2e6d6", "#e3d2bc")}
-    key = next((k for k in skies if k in mood.lower()), "day")
-    top, bottom = skies[key]
-    cols = data.get("colors") if isinstance(data.get("colors"), dict) else {}
-    top = safe_color(cols.get("sky") or cols.get("top"), top)
-    bottom = safe_color(cols.get("ground") or cols.get("bottom"), bottom)
-    c.gradient(box, top, bottom)
     w, h = x1 - x0, y1 - y0
-    if key in ("night", "dark"):
-        for i in range(30):
-            r = zlib.crc32(f"{seed}star{i}".encode())
-            c.circle(x0 + r % int(w), y0 + (r >> 8) % int(h * 0.45), 1.5 + (r >> 16) % 2, fill=(255, 255, 255, 200))
-        c.circle(x1 - w * 0.22, y0 + h * 0.14, min(w, h) * 0.07, fill="#fff4c2")
-    elif key in ("day", "morning"):
-        c.circle(x1 - w * 0.2, y0 + h * 0.14, min(w, h) * 0.08, fill=(255, 250, 220, 230))
-    if key == "rain" or "雨" in s(data.get("weather")) or "rain" in s(data.get("weather")).lower():
-        for i in range(60):
-            r = zlib.crc32(f"{seed}rain{i}".encode())
-            rx, ry = x0 + r % int(w), y0 + (r >> 8) % int(h)
-            c.line([(rx, ry), (rx - 6, ry + 22)], (255, 255, 255, 140), 2)
-    if key != "indoor":
-        # a row of buildings
-        x = x0
-        i = 0
+    cap = " ".join([s(data.get("caption")), s(data.get("mood")), s(data.get("title"))]).lower()
+    cs = colours(data)
+    night = any(k in cap for k in ("night", "夜", "dark", "深夜", "真実", "truth")) or \
+        (("sky" in cs) and sum(safe_color(cs["sky"], "#000000")[:3]) < 200)
+    dusk = any(k in cap for k in ("dusk", "sunset", "夕", "evening"))
+    indoor = any(k in cs for k in ("wall", "floor", "sofa")) or any(
+        k in cap for k in ("room", "flat", "部屋", "indoor", "店内", "office"))
+    if indoor:
+        wall = col(data, ("wall",), "#f4efe6")
+        floor = col(data, ("floor",), "#c9a27a")
+        c.rect(box, fill=wall)
+        fy = y0 + h * 0.68
+        c.rect((x0, fy, x1, y1), fill=floor)
+        c.rect((x0, fy - 6, x1, fy), fill=darken(wall, 0.12))
+        # a window on the wall
+        c.rrect((x0 + w * 0.08, y0 + h * 0.1, x0 + w * 0.34, y0 + h * 0.42), 6, fill="#cfe6f7",
+                outline="#ffffff", width=6)
+        _room_objects(c, box, fy, data, cs, cap)
+    else:
+        if night:
+            top, bottom = col(data, ("sky",), "#14213d"), "#2c3e6b"
+        elif dusk:
+            top, bottom = "#f29e6b", "#7a5aa6"
+        else:
+            top, bottom = col(data, ("sky",), "#9cc8f2"), "#e6f2fc"
+        c.gradient(box, top, bottom)
+        if night:
+            for i in range(40):
+                r = zlib.crc32(f"{seed}star{i}".encode())
+                c.circle(x0 + r % max(1, int(w)), y0 + (r >> 8) % max(1, int(h * 0.4)), 1.3 + (r >> 16) % 2,
+                         fill=(255, 255, 255, 190))
+        else:
+            c.circle(x1 - w * 0.18, y0 + h * 0.16, min(w, h) * 0.07, fill=(255, 248, 220, 240))
+        if "rain" in cap or "雨" in cap:
+            for i in range(70):
+                r = zlib.crc32(f"{seed}rain{i}".encode())
+                rx, ry = x0 + r % max(1, int(w)), y0 + (r >> 8) % max(1, int(h))
+                c.line([(rx, ry), (rx - 5, ry + 20)], (255, 255, 255, 130), 2)
+        lights = col(data, ("lights", "light"), "#ffe49a")
+        if any(k in cap for k in ("tower", "タワー")):
+            tx = x0 + w * 0.82
+            c.polygon([(tx, y0 + h * 0.18), (tx - w * 0.035, y1 - h * 0.3), (tx + w * 0.035, y1 - h * 0.3)],
+                      fill=mix(top, "#8a94a6", 0.5))
+            for k in range(6):
+                c.circle(tx, y0 + h * (0.24 + k * 0.07), 2.5, fill=lights)
+        x, i = x0, 0
+        base = y1 - h * 0.2
         while x < x1:
             r = zlib.crc32(f"{seed}b{i}".encode())
-            bw = 50 + r % 60
-            bh = h * (0.18 + ((r >> 8) % 20) / 100)
-            col = mix(bottom, "#1f2a44", 0.55)
-            c.rect((x, y1 - h * 0.22 - bh, x + bw - 4, y1 - h * 0.22), fill=col)
-            for wy in range(int(y1 - h * 0.22 - bh + 12), int(y1 - h * 0.22 - 10), 22):
-                for wx in range(int(x + 8), int(x + bw - 14), 16):
-                    if (wx * 7 + wy * 3 + r) % 5 < 2:
-                        c.rect((wx, wy, wx + 7, wy + 10), fill=(255, 228, 150, 180 if key in ("night", "dark") else 90))
+            bw = w * (0.09 + (r % 60) / 600)
+            bh = h * (0.16 + ((r >> 8) % 22) / 100)
+            bc = mix(bottom, "#1f2a44", 0.6)
+            c.rect((x, base - bh, x + bw - 3, base), fill=bc)
+            wy = base - bh + 10
+            while wy < base - 10:
+                wx = x + 7
+                while wx < x + bw - 12:
+                    if (int(wx) * 7 + int(wy) * 3 + r) % 5 < 2:
+                        c.rect((wx, wy, wx + 6, wy + 9), fill=rgba(lights, 200 if night else 90))
+                    wx += 14
+                wy += 20
             x += bw
             i += 1
-        c.rect((x0, y1 - h * 0.22, x1, y1), fill=mix(bottom, "#1f2a44", 0.3))
-    ids = data.get("characters") or data.get("chara_ids") or data.get("people") or []
+        c.rect((x0, base, x1, y1), fill=mix(bottom, "#1f2a44", 0.35))
+    # words written on what the picture shows: the data's lines and the caption's quoted words
+    signs = [t for t in texts(data.get("lines")) + quoted(s(data.get("caption"))) if t]
+    seen = []
+    for t in signs:
+        if t not in seen and not any(t in o for o in seen):
+            seen.append(t)
+    ids = data.get("characters") or data.get("chara_ids") or []
     ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
     if ids:
         n = len(ids)
-        size = min(w * 0.6 / n + 40, h * 0.42, 300)
+        size = min(w * 0.7 / n + 30, h * 0.4, 320)
         for k, cid in enumerate(ids):
             cx = x0 + w * (k + 1) / (n + 1)
+            cy = y1 - h * 0.16 - size / 2
             img = avatar.icon(cast.get(cid), cid).result().resize((int(size), int(size)), Image.LANCZOS)
-            c.paste(img, (cx - size / 2, y1 - h * 0.2 - size))
-    objs = text_list(data.get("objects"))
-    if objs:
-        y = y0 + 24
-        for ob in objs[:6]:
-            tw = text_size(ob, 20)[0] + 24
-            c.rrect((x0 + 16, y, x0 + 16 + tw, y + 32), 10, fill=(255, 255, 255, 200))
-            c.text((x0 + 16 + tw / 2, y + 16), ob, 20, S.INK)
-            y += 40
+            ring = Canvas(int(size), int(size), ss=1)
+            ring.paste(img, (0, 0))
+            ring.clip_to(lambda d, cv: d.ellipse(cv.box((0, 0, cv.w, cv.h)), fill=255))
+            c.circle(cx, cy, size / 2 + 6, fill=(255, 255, 255, 220))
+            c.paste(ring.result(), (cx - size / 2, cy - size / 2))
+    if any(k in cap for k in ("dark", "truth", "真実")):
+        c.gradient(box, (120, 10, 30, 60), (20, 0, 10, 170))
+    return seen
+
+
+def _room_objects(c, box, fy, data, cs, cap):
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    slots = []
+    if "sofa" in cs or "sofa" in cap or "ソファ" in cap:
+        slots.append("sofa")
+    if "tv" in cap or "テレビ" in cap or "tv" in cs:
+        slots.append("tv")
+    if "table" in cap or "テーブル" in cap:
+        slots.append("table")
+    if "cat_tower" in cs or "cat tower" in cap or "キャットタワー" in cap:
+        slots.append("cat_tower")
+    if "bowl" in cs or "bowl" in cap or "お皿" in cap or "皿" in cap:
+        slots.append("bowl")
+    for k in cs:
+        if k not in ("wall", "floor", "sofa", "cat_tower", "bowl", "tv", "table") and k not in slots:
+            slots.append(k)
+    for i, name in enumerate(slots[:6]):
+        cx = x0 + w * (i + 1) / (len(slots[:6]) + 1)
+        colr = col(data, (name,), "#9aa7b8")
+        if name == "sofa":
+            c.rrect((cx - w * 0.16, fy - h * 0.2, cx + w * 0.16, fy + h * 0.06), 14, fill=colr)
+            c.rrect((cx - w * 0.13, fy - h * 0.1, cx + w * 0.13, fy + h * 0.02), 10, fill=lighten(colr, 0.15))
+        elif name == "tv":
+            c.rect((cx - w * 0.1, fy - h * 0.28, cx + w * 0.1, fy - h * 0.1), fill="#222831")
+            c.rect((cx - w * 0.08, fy - h * 0.1, cx + w * 0.08, fy), fill="#6b4a2f")
+        elif name == "table":
+            c.rect((cx - w * 0.1, fy + h * 0.04, cx + w * 0.1, fy + h * 0.08), fill="#8a5a3a")
+            c.rect((cx - w * 0.08, fy + h * 0.08, cx - w * 0.07, fy + h * 0.16), fill="#8a5a3a")
+            c.rect((cx + w * 0.07, fy + h * 0.08, cx + w * 0.08, fy + h * 0.16), fill="#8a5a3a")
+        elif name == "cat_tower":
+            c.rect((cx - w * 0.015, fy - h * 0.5, cx + w * 0.015, fy), fill=darken(colr, 0.15))
+            for k, yy in enumerate((0.5, 0.32, 0.14)):
+                c.rrect((cx - w * 0.08, fy - h * yy - 10, cx + w * 0.08, fy - h * yy + 4), 6, fill=colr)
+            c.line([(cx + w * 0.06, fy - h * 0.32), (cx + w * 0.06, fy - h * 0.24)], S.INK, 2)
+            c.circle(cx + w * 0.06, fy - h * 0.23, 6, fill="#e85a5a")
+            c.rrect((cx - w * 0.1, fy - 8, cx + w * 0.1, fy + 6), 6, fill=colr)
+        elif name == "bowl":
+            by = fy + h * 0.14
+            c.ellipse((cx - w * 0.09, by - h * 0.05, cx + w * 0.09, by + h * 0.05), fill=colr)
+            c.ellipse((cx - w * 0.07, by - h * 0.055, cx + w * 0.07, by - h * 0.015), fill=darken(colr, 0.2))
+            words = quoted(s(data.get("caption")))
+            near = [q for q in words if q and re.search(r"bowl[^.;]*" + re.escape(q), s(data.get("caption")))]
+            if near:
+                c.text((cx, by + h * 0.01), near[0], max(12, int(h * 0.04)), "#ffffff")
+        else:
+            c.rrect((cx - w * 0.06, fy - h * 0.12, cx + w * 0.06, fy), 8, fill=colr)
+
+
+def _objects(c, box, data):
+    """The things a photo shows, each named on a card; words in 「」 are written on the thing itself."""
+    x0, y0, x1, y1 = box
+    objs = [o for o in texts(data.get("objects")) if o]
+    if not objs:
+        return
+    w, h = x1 - x0, y1 - y0
+    n = len(objs)
+    gap = 10
+    card_h = min(64, (h - gap * (n + 1)) / max(1, n))
+    y = y1 - gap - n * (card_h + gap) + gap
+    hl = highlights(data)
+    for o in objs:
+        q = re.search(r"「([^」]+)」", o)
+        if q:
+            # a plate or a sign: the quoted words large, in a frame
+            label = o.replace(q.group(0), "").strip()
+            word = q.group(1)
+            sz = fit_size(word, int(card_h * 0.62), w * 0.7)
+            tw = text_size(word, sz)[0]
+            bw = max(tw + 40, text_size(label, 15)[0] + 30)
+            cx = (x0 + x1) / 2
+            c.rrect((cx - bw / 2, y, cx + bw / 2, y + card_h), 8, fill="#fdfdfd", outline=S.INK, width=3)
+            c.text((cx, y + card_h * 0.56), word, sz, S.INK)
+            if label:
+                c.text((cx, y + 11), label, 13, S.INK_SOFT, kind="regular")
+        else:
+            sz = fit_size(o, int(min(26, card_h * 0.5)), w - 60)
+            tw = text_size(o, sz)[0]
+            cx = (x0 + x1) / 2
+            fill = rgba("#ffe45c", 235) if is_hl(o, hl) else (255, 255, 255, 225)
+            c.rrect((cx - tw / 2 - 18, y + 4, cx + tw / 2 + 18, y + card_h - 4), card_h / 2 - 4, fill=fill)
+            c.text((cx, y + card_h / 2), o, sz, S.INK)
+        y += card_h + gap
 
 
 def photo(data, cast):
-    w, h = 560, 480
+    w, h = size_of(data, (480, 420))
     c = Canvas(w, h)
-    c.rect((12, 14, w - 4, h - 2), fill=(0, 0, 0, 60))
-    c.rect((6, 6, w - 10, h - 10), fill="#ffffff")
-    _scene_art(c, (24, 24, w - 28, h - 96), data, cast, s(data.get("title")) + "photo")
-    cap = s(data.get("caption") or data.get("title"))
-    when = " ".join(x for x in (s(data.get("date")), s(data.get("time"))) if x)
+    c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 60))
+    c.rect((4, 4, w - 8, h - 8), fill="#ffffff")
+    inner = (18, 18, w - 22, h - 70)
+    seen = _scene(c, inner, data, cast, s(data.get("stem")))
+    motifs = motifs_for(" ".join([s(data.get("description")), s(data.get("caption"))] + texts(data.get("objects"))))
+    if motifs and not data.get("objects"):
+        draw_motif(c, (inner[0], inner[1] + 20, inner[2], inner[1] + (inner[3] - inner[1]) * 0.6), data,
+                   col(data, ("accent",), "#e0524f"))
+    if seen and not data.get("objects"):
+        # the words the picture shows, on a lit sign in the middle
+        big = seen[0]
+        sz = fit_size(big, 34, (w - 80))
+        tw = text_size(big, sz)[0]
+        y = inner[1] + (inner[3] - inner[1]) * 0.42
+        c.rrect((w / 2 - tw / 2 - 16, y - sz * 0.8, w / 2 + tw / 2 + 16, y + sz * 0.8), 8,
+                fill=col(data, ("sign_bg",), "#1f2a44"))
+        c.text((w / 2, y), big, sz, col(data, ("sign",), "#ffffff"))
+        for k, t in enumerate(seen[1:3]):
+            c.text((w / 2, y + sz * 1.6 + k * 30), t, 20, "#ffffff", stroke=2, stroke_fill=(0, 0, 0, 160))
+    _objects(c, (inner[0] + 10, inner[1] + 10, inner[2] - 10, inner[3] - 10), data)
+    when = when_of(data)
     if when:
-        c.text((w - 40, h - 122), when, 22, "#ff9a3c", kind="mono", anchor="rm", stroke=2, stroke_fill="#3a2a1a")
-    lines = ([cap] if cap else []) + extras(data) + text_list(data.get("note"))
-    draw_lines(c, lines[:3], 28, h - 74, 20, S.INK, w - 56, kind="bold", gap=1.35, center=True)
+        c.text((inner[2] - 12, inner[3] - 20), when, 20, "#ff9a3c", kind="mono", anchor="rm", stroke=2,
+               stroke_fill="#3a2a1a")
+    cap = caption_text(data) or s(data.get("title"))
+    if cap:
+        c.text((w / 2, h - 40), cap, fit_size(cap, 22, w - 40), S.INK)
     return c
 
 
 def poster(data, cast):
-    w, h = 480, 680
+    w, h = size_of(data, (420, 600))
     c = Canvas(w, h)
-    bg, acc = palette(data, "#1f2a44", "#f2c14e")
-    c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 60))
-    c.rect((4, 4, w - 8, h - 8), fill=bg)
-    ui.burst(c, w / 2, 250, 80, 240, 16, rgba(lighten(bg, 0.12)))
+    bg = col(data, ("bg", "board", "background"), "#1f2a44")
+    acc = col(data, ("accent", "header", "main"), "#f2c14e")
+    dark = sum(bg[:3]) < 300
+    ink = col(data, ("text", "ink"), "#ffffff" if dark else "#222222")
+    hl = highlights(data)
+    c.rect((8, 10, w - 2, h - 2), fill=(0, 0, 0, 60))
+    c.rect((2, 2, w - 8, h - 8), fill=bg)
     title = s(data.get("title") or "お知らせ")
-    tl = wrap(title, 52, w - 60, "bold")[:3]
-    y = 90
-    for ln in tl:
-        c.text((w / 2, y), ln, 52, acc, stroke=3, stroke_fill=darken(bg, 0.4))
-        y += 66
-    for ln in text_list(data.get("subtitle")):
-        c.text((w / 2, y), ln, 26, "#ffffff")
-        y += 40
-    when = " ".join(x for x in (s(data.get("date")), s(data.get("time"))) if x)
-    place = s(data.get("place"))
-    y = max(y + 20, 330)
-    for ln in [when, place]:
-        if ln:
-            c.rrect((40, y, w - 40, y + 56), 14, fill=(255, 255, 255, 235))
-            c.text((w / 2, y + 28), ln, fit_size(ln, 26, w - 100), S.INK)
-            y += 70
-    draw_lines(c, text_list(data.get("lines")) + extras(data) + text_list(data.get("note")), 40, y + 16, 22,
-               "#ffffff", w - 80, center=True, limit=h - 40)
+    if dark:
+        draw_motif(c, (2, 150, w - 8, 330), data, acc)
+        y = 60
+        for ln in wrap(title, 38, w - 50, "bold")[:3]:
+            c.text((w / 2, y), ln, 38, acc, stroke=3, stroke_fill=darken(bg, 0.5))
+            y += 48
+        y = max(y, 340)
+    else:
+        c.rect((2, 2, w - 8, 110), fill=acc)
+        if "病院" in title or "hospital" in s(data.get("caption")).lower() or "cross" in s(data.get("caption")):
+            _m_cross(c, 44, 56, 22, "#ffffff")
+        y = 40
+        tl = wrap(title, 28, w - 110, "bold")[:2]
+        for ln in tl:
+            c.text((w / 2 + 20, y + (14 if len(tl) == 1 else 0)), ln, 28, "#ffffff")
+            y += 36
+        y = 140
+    y = line_block(c, texts(data.get("subtitle")), 30, y, 20, ink, w - 60, kind="bold", center=True, hl=hl)
+    when = when_of(data)
+    if when:
+        y = line_block(c, [when], 30, y + 6, 22, acc if dark else ink, w - 60, kind="bold", center=True, hl=hl)
+    body = texts(data.get("lines")) + texts(data.get("place")) + texts(data.get("price")) + extras(data)
+    line_block(c, body, 30, y + 14, 22, ink, w - 60, kind="bold", center=True, limit=h - 30, hl=hl, gap=1.55)
     return c
 
 
+def _month_of(data):
+    """(year, month) from the data's year and month, or from a date such as 2026年12月 or 2026/12."""
+    text = " ".join([s(data.get("date")), s(data.get("year")), s(data.get("month")), s(data.get("title"))])
+    m = re.search(r"(\d{4})\s*[年/.-]\s*(\d{1,2})", text)
+    if m:
+        return int(m.group(1)), int(m.group(2))
+    m = re.search(r"(\d{1,2})\s*月", text)
+    return (None, int(m.group(1))) if m else (None, None)
+
+
 def calendar(data, cast):
-    w, h = 520, 560
+    w, h = size_of(data, (480, 560))
     c = Canvas(w, h)
-    bg, acc = palette(data, "#ffffff", "#e0524f")
+    bg = col(data, ("bg", "paper"), "#ffffff")
+    acc = col(data, ("accent", "header"), "#e0524f")
+    closed = col(data, ("closed", "mark", "holiday"), "#d64545")
     c.rrect((8, 10, w - 2, h - 2), 20, fill=(0, 0, 0, 50))
-    c.rrect((4, 4, w - 8, h - 8), 20, fill=bg)
-    c.rrect((4, 4, w - 8, 90), 20, fill=acc)
-    c.rect((4, 60, w - 8, 90), fill=acc)
-    month = s(data.get("month") or data.get("title") or "")
-    year = s(data.get("year"))
-    c.text((w / 2, 48), (f"{year}年 " if year else "") + (month if month else "カレンダー"),
-           30, "#ffffff")
+    c.rrect((2, 4, w - 8, h - 8), 20, fill=bg)
+    c.rrect((2, 4, w - 8, 96), 20, fill=acc)
+    c.rect((2, 60, w - 8, 96), fill=acc)
+    title = s(data.get("title") or "")
+    year, month = _month_of(data)
+    head = s(data.get("date")) or (f"{month}月" if month else "")
+    c.text((w / 2, 36), head, 28, "#ffffff")
+    if title:
+        c.text((w / 2, 74), title, fit_size(title, 18, w - 40), "#ffffff")
+    start = data.get("start_weekday") if isinstance(data.get("start_weekday"), int) else None
+    ndays = data.get("days") if isinstance(data.get("days"), int) else None
+    if year and month:
+        first, n = cal.monthrange(year, month)   # Monday = 0
+        start = (first + 1) % 7 if start is None else start
+        ndays = n if ndays is None else ndays
+    start = 0 if start is None else start % 7
+    ndays = 31 if ndays is None else ndays
     days = ["日", "月", "火", "水", "木", "金", "土"]
-    cw = (w - 40) / 7
+    cw = (w - 30) / 7
+    top = 116
     for i, d in enumerate(days):
-        col = "#e0524f" if i == 0 else ("#4f86d9" if i == 6 else S.INK_SOFT)
-        c.text((20 + cw * (i + 0.5), 112), d, 18, col)
-    events = {}
-    for e in data.get("events") or []:
+        colr = "#e0524f" if i == 0 else ("#4f86d9" if i == 6 else S.INK_SOFT)
+        c.text((15 + cw * (i + 0.5), top), d, 17, colr)
+    marks = {}
+    for e in list(data.get("items") or []) + list(data.get("events") or []):
         if isinstance(e, dict):
-            day = e.get("day") or e.get("date")
             try:
-                day = int(str(day).split("/")[-1].split("-")[-1].rstrip("日"))
-            except ValueError:
+                day = int(re.findall(r"\d+", s(e.get("day") or e.get("date")))[-1])
+            except (IndexError, ValueError):
                 continue
-            events[day] = s(e.get("text") or e.get("title") or e.get("label"))
-    start = int(data.get("start_weekday", 0)) % 7 if isinstance(data.get("start_weekday"), int) else 0
-    ndays = int(data.get("days", 31)) if isinstance(data.get("days"), int) else 31
+            marks[day] = s(e.get("label") or e.get("text") or e.get("title"))
+    foot = texts(data.get("lines")) + extras(data)
     rows = math.ceil((start + ndays) / 7)
-    rh = (h - 150 - 40) / rows
+    rh = (h - top - 30 - 28 * len(foot)) / rows
     for d in range(1, ndays + 1):
         k = start + d - 1
-        cx = 20 + cw * (k % 7)
-        cy = 132 + rh * (k // 7)
-        if d in events:
-            c.rrect((cx + 2, cy + 2, cx + cw - 2, cy + rh - 2), 8, fill=rgba("#ffe45c", 200))
-        c.text((cx + 10, cy + 16), str(d), 18, S.INK if k % 7 not in (0, 6) else "#e0524f", anchor="lm")
-        if d in events:
-            lines = wrap(events[d], 12, cw - 6, "bold")[:3]
-            for j, ln in enumerate(lines):
-                c.text((cx + cw / 2, cy + 36 + 14 * j), ln, 12, "#c0392b")
-    draw_lines(c, extras(data) + text_list(data.get("note")), 24, h - 26, 16, S.INK_SOFT, w - 48, limit=h)
+        cx = 15 + cw * (k % 7)
+        cy = top + 18 + rh * (k // 7)
+        label = marks.get(d, "")
+        red = bool(label) and any(x in label for x in ("休", "closed", "定休"))
+        if label:
+            c.rrect((cx + 2, cy + 2, cx + cw - 2, cy + rh - 2), 8,
+                    fill=rgba(closed, 60) if red else rgba("#ffe45c", 200))
+        dc = "#e0524f" if k % 7 == 0 else ("#4f86d9" if k % 7 == 6 else S.INK)
+        c.text((cx + 8, cy + 14), str(d), 17, closed if red else dc, anchor="lm")
+        if label:
+            ls = wrap(label, 11, cw - 6, "bold")[:3]
+            for j, ln in enumerate(ls):
+                c.text((cx + cw / 2, cy + 32 + 13 * j), ln, 11, closed if red else S.INK)
+    line_block(c, foot, 20, h - 20 - 28 * len(foot) + 14, 17, S.INK_SOFT, w - 40, center=True)
     return c
 
 
 def screen(data, cast):
-    """A phone screen: a map, a weather or shop page, a post; title, then lines and items."""
-    w, h = 480, 760
+    w, h = size_of(data, (400, 720))
     c = Canvas(w, h)
-    bg, acc = palette(data, "#f5f7fb", "#4f86d9")
-    c.rrect((0, 0, w, h), 36, fill="#111520")
-    c.rrect((12, 12, w - 12, h - 12), 26, fill=bg)
-    c.rrect((12, 12, w - 12, 120), 26, fill=acc)
-    c.rect((12, 80, w - 12, 120), fill=acc)
-    c.text((36, 36), s(data.get("time") or "12:00"), 16, "#ffffff", anchor="lm")
+    bg = col(data, ("bg", "background"), "#f5f7fb")
+    acc = col(data, ("accent", "header", "main", "gold"), "#4f86d9")
+    status = col(data, ("status_bar",), "#000000")
+    badge = col(data, ("badge",), "#e53935")
+    dark = sum(bg[:3]) < 300
+    ink = col(data, ("text", "ink"), "#ffffff" if dark else S.INK)
+    hl = highlights(data)
+    c.rrect((0, 0, w, h), 34, fill="#111520")
+    c.rrect((10, 10, w - 10, h - 10), 26, fill=bg)
+    # the status bar: the clock is often the clue, so it is large and plain
+    c.rrect((10, 10, w - 10, 58), 26, fill=status)
+    c.rect((10, 34, w - 10, 58), fill=status)
+    clock = s(data.get("time"))
+    if clock:
+        c.text((34, 35), clock, 22, "#ffffff", anchor="lm")
+    for k in range(4):
+        c.rect((w - 96 + k * 7, 42 - k * 4, w - 91 + k * 7, 44), fill="#ffffff")
+    c.rrect((w - 58, 28, w - 26, 42), 3, outline="#ffffff", width=2)
+    c.rect((w - 55, 31, w - 29, 39), fill="#ffffff")
     app = s(data.get("app"))
-    title = s(data.get("title") or app or "")
-    c.text((w / 2, 84), title, fit_size(title, 28, w - 60), "#ffffff")
-    y = 150
-    if app and title != app:
-        c.text((w / 2, y), app, 18, S.INK_SOFT)
+    title = s(data.get("title"))
+    y = 58
+    c.rect((10, y, w - 10, y + 56), fill=acc)
+    head = app or title
+    c.text((w / 2, y + 28), head, fit_size(head, 22, w - 50), "#ffffff" if sum(acc[:3]) < 600 else S.INK)
+    y += 76
+    if app and title:
+        for ln in wrap(title, 22, w - 60, "bold")[:2]:
+            c.text((w / 2, y), ln, 22, ink)
+            y += 30
+        y += 4
+    date = s(data.get("date"))
+    if date:
+        c.text((w / 2, y), date, 18, ink if not dark else lighten(acc, 0.3))
+        y += 32
+    lines = texts(data.get("lines"))
+    caption = s(data.get("caption"))
+    motif = motifs_for(caption + " " + title + " " + app)
+    if motif and not ("VICTORY" in " ".join(lines)):
+        c.rrect((30, y, w - 30, y + 150), 16, fill="#ffffff" if not dark else lighten(bg, 0.1))
+        draw_motif(c, (30, y, w - 30, y + 150), data, acc)
+        y += 166
+    items = data.get("items") if isinstance(data.get("items"), list) else []
+    for it in items:
+        if isinstance(it, dict):
+            left = s(it.get("name") or it.get("label") or it.get("item"))
+            right = s(it.get("value") if it.get("value") is not None else (it.get("price") or it.get("text")))
+        elif isinstance(it, (list, tuple)):
+            left, right = s(it[0]), s(it[1]) if len(it) > 1 else ""
+        else:
+            left, right = s(it), ""
+        if y > h - 70:
+            break
+        fill = rgba("#ffe45c", 210) if (is_hl(left, hl) or is_hl(right, hl)) else \
+            ("#ffffff" if not dark else rgba(lighten(bg, 0.12)))
+        c.rrect((30, y, w - 30, y + 58), 12, fill=fill)
+        tc = S.INK if not dark or fill != "#ffffff" else ink
+        c.text((46, y + 29), left, fit_size(left, 17, (w - 92) * 0.4, "regular"), S.INK_SOFT, kind="regular",
+               anchor="lm")
+        if right:
+            c.text((w - 46, y + 29), right, fit_size(right, 21, (w - 92) * 0.58), tc, anchor="rm")
+        y += 66
+    if items:
+        y += 8
+    price = s(data.get("price"))
+    if price:
+        if is_hl(price, hl):
+            c.rrect((40, y - 4, w - 40, y + 44), 10, fill=rgba("#ffe45c", 210))
+        c.text((w / 2, y + 20), price, fit_size(price, 34, w - 90), "#e0524f")
+        y += 58
+    for i, ln in enumerate(lines + extras(data)):
+        if y > h - 40:
+            break
+        if "VICTORY" in ln:
+            c.text((w / 2, y + 40), ln, fit_size(ln, 60, w - 50), "#ffd166", stroke=4, stroke_fill="#7a4a00")
+            y += 100
+            continue
+        is_badge = ln.strip() in ("終電", "最終", "NEW", "SALE", "完売", "売り切れ")
+        if is_badge:
+            tw = text_size(ln, 20)[0] + 30
+            c.rrect((w / 2 - tw / 2, y, w / 2 + tw / 2, y + 36), 18, fill=badge)
+            c.text((w / 2, y + 18), ln, 20, "#ffffff")
+            y += 48
+            continue
+        ls = wrap(ln, 20, w - 90, "bold")
+        bh = 20 + 28 * len(ls)
+        fill = rgba("#ffe45c", 210) if is_hl(ln, hl) else ("#ffffff" if not dark else rgba(lighten(bg, 0.12)))
+        c.rrect((30, y, w - 30, y + bh), 12, fill=fill)
+        for j, l2 in enumerate(ls):
+            c.text((w / 2, y + 24 + 28 * j), l2, 20, S.INK if not dark or is_hl(ln, hl) else ink)
+        y += bh + 10
+    # greyed notes of the caption written in quotes (for example a "no more trains" line)
+    for q in quoted(caption):
+        if y > h - 40 or q in " ".join(lines):
+            continue
+        c.text((w / 2, y + 16), q, fit_size(q, 18, w - 60, "regular"), "#9aa0a8", kind="regular")
         y += 34
-    when = s(data.get("date"))
-    if when:
-        c.text((w / 2, y), when, 22, S.INK)
-        y += 40
-    if data.get("weather") or data.get("place"):
-        c.rrect((36, y, w - 36, y + 150), 20, fill="#ffffff")
-        wt = s(data.get("weather"))
-        if wt:
-            if "雨" in wt or "rain" in wt.lower():
-                c.ellipse((70, y + 30, 170, y + 90), fill="#9aa7b8")
-                for k in range(4):
-                    c.line([(86 + k * 22, y + 100), (80 + k * 22, y + 124)], "#4f86d9", 4)
-            elif "曇" in wt or "cloud" in wt.lower():
-                c.ellipse((64, y + 40, 180, y + 110), fill="#b8c2cf")
-            else:
-                ui.burst(c, 120, y + 75, 34, 50, 12, "#f2c14e")
-                c.circle(120, y + 75, 32, fill="#f7b733")
-        c.text((w / 2 + 60, y + 55), wt or s(data.get("place")), 30 if wt else 26, S.INK)
-        if wt and data.get("place"):
-            c.text((w / 2 + 60, y + 100), s(data.get("place")), 20, S.INK_SOFT)
-        y += 176
-    items = data.get("items") or []
-    hl = _highlight_set(data)
-    if isinstance(items, list):
-        for it in items:
-            if isinstance(it, dict):
-                left = s(it.get("name") or it.get("label") or it.get("time") or it.get("item"))
-                right = s(it.get("value") or it.get("price") or it.get("text") or it.get("status"))
-            elif isinstance(it, (list, tuple)):
-                left, right = s(it[0]), s(it[1]) if len(it) > 1 else ""
-            else:
-                left, right = s(it), ""
-            if y > h - 80:
-                break
-            fill = rgba("#ffe45c", 200) if (left in hl or right in hl) else "#ffffff"
-            c.rrect((36, y, w - 36, y + 52), 12, fill=fill)
-            c.text((54, y + 26), left, fit_size(left, 20, (w - 110) * (0.6 if right else 1.0), "regular"),
-                   S.INK, kind="regular", anchor="lm")
-            if right:
-                c.text((w - 54, y + 26), right, fit_size(right, 20, (w - 110) * 0.4), S.INK, anchor="rm")
-            y += 62
-    y = draw_lines(c, text_list(data.get("lines")) + extras(data) + text_list(data.get("note")), 40, y + 16, 21,
-                   S.INK, w - 80, limit=h - 50)
     return c
 
 
 def scene(data, cast, full=False):
-    """A full-screen story picture (640 x 1136) or a plain illustration of a scene."""
-    w, h = (640, 1136) if full else (560, 420)
+    w, h = (640, 1136) if full else size_of(data, (560, 420))
     c = Canvas(w, h, ss=2 if full else 3)
-    stem = s(data.get("stem") or data.get("title"))
-    _scene_art(c, (0, 0, w, h), data, cast, stem)
-    # darken the lower part so that text over it (the prologue's scroll) stays readable
+    stem = s(data.get("stem"))
+    seen = _scene(c, (0, 0, w, h), data, cast, stem, full)
     if full:
-        c.gradient((0, h * 0.45, w, h), (0, 0, 0, 0), (0, 0, 0, 150))
+        c.gradient((0, h * 0.45, w, h), (0, 0, 0, 0), (0, 0, 0, 160))
     title = s(data.get("title"))
-    cap = s(data.get("caption"))
-    lines = text_list(data.get("text")) + text_list(data.get("lines")) + extras(data)
+    lines = texts(data.get("text")) + texts(data.get("subtitle")) + [t for t in seen if t not in texts(data.get("text"))]
     if full:
         if title:
-            c.text((w / 2, 150), title, fit_size(title, 64, w - 60), "#ffffff", stroke=4, stroke_fill=(0, 0, 0, 160))
-        y = h - 170 - 38 * len(lines[:3])
+            c.text((w / 2, 170), title, fit_size(title, 60, w - 60), "#ffffff", stroke=4, stroke_fill=(0, 0, 0, 150))
+        y = h - 200
         for ln in lines[:3]:
             c.text((w / 2, y), ln, fit_size(ln, 28, w - 60, "regular"), "#ffffff", kind="regular")
-            y += 40
-        if cap:
-            c.text((w / 2, h - 110), cap, fit_size(cap, 30, w - 60), "#ffffff")
-    else:
-        if cap or title:
-            c.rect((0, h - 56, w, h), fill=(0, 0, 0, 120))
-            t = cap or title
-            c.text((w / 2, h - 28), t, fit_size(t, 24, w - 30), "#ffffff")
+            y += 42
+    elif title:
+        c.rect((0, h - 56, w, h), fill=(0, 0, 0, 120))
+        c.text((w / 2, h - 28), title, fit_size(title, 24, w - 30), "#ffffff")
     return c
 
 
@@ -559,7 +964,7 @@ KINDS = {"receipt": receipt, "ticket": ticket, "chat": chat, "note": note, "phot
 
 
 def fallback(stem, full=False):
-    """A clear generic picture for an illustration whose data has not been written."""
+    """A clear, generic picture for an illustration whose data has not been written."""
     w, h = (640, 1136) if full else (480, 360)
     c = Canvas(w, h, ss=2)
     c.rrect((0, 0, w, h), 0 if full else 24, fill="#e6ebf3")
@@ -569,10 +974,22 @@ def fallback(stem, full=False):
     return c
 
 
+# Story pictures drawn from these when their data file has not been written.
+STORY_DEFAULTS = {
+    "prologue": {"kind": "scene", "mood": "night city", "characters": [0], "colours": {"sky": "#141b2e"}},
+    "shinjitsu": {"kind": "scene", "mood": "dark truth", "title": "真実", "characters": [5],
+                  "colours": {"sky": "#2a0f1a"}},
+    "ill_060": {"kind": "scene", "mood": "morning", "title": "", "characters": [0, 1, 2, 3, 4]},
+}
+
+
 def draw_named(name, cast, full=False):
     """Draws image/illust/<name> (or a story picture) from tools/content/illust/<stem>.json."""
     stem = name[:-4] if name.endswith(".png") else name
     data = load(stem)
+    if data is None and full and stem in STORY_DEFAULTS:
+        FALLBACKS.append(stem + " (built-in scene)")
+        data = dict(STORY_DEFAULTS[stem])
     if data is None:
         FALLBACKS.append(stem)
         return fallback(stem, full)
