@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <list>
 #include <string>
+#include <unordered_set>
 
 // SDL_ttf's font handle (declared by SDL_ttf.h as `typedef struct _TTF_Font TTF_Font`).
 struct _TTF_Font;
@@ -30,7 +31,8 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // The face used for `fontName`; empty when no usable font exists at all.
+    // The face used for `fontName`; empty when no usable font exists at all. A named file that
+    // failed to open once is passed over for the default face.
     Face resolve(const std::string& fontName);
     // Overrides the default face; an empty face goes back to the lookup described above.
     void setDefaultFace(const Face& face);
@@ -61,6 +63,8 @@ private:
     std::list<OpenFont> fonts_; // most recently used first
     Face overrideFace_;
     Face defaultFace_;
+    std::string resolvedForRoot_; // the resource root defaultFace_ was found under
+    std::unordered_set<std::string> unusableFiles_; // font files that failed to open
     bool defaultResolved_ = false;
     bool ttfReady_ = false;
 };

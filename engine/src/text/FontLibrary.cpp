@@ -48,6 +48,7 @@ FontLibrary::Face fontconfigJapaneseSans() {
     }
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK JP:lang=ja"));
     if (!pattern) {
+        FcFini();
         return face;
     }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -65,6 +66,8 @@ FontLibrary::Face fontconfigJapaneseSans() {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    // The lookup is done once; fontconfig's configuration is not needed again until the next.
+    FcFini();
     return face;
 }
 
@@ -88,7 +91,7 @@ FontLibrary::Face FontLibrary::resolve(const std::string& fontName) {
         if (path.empty()) {
             path = FileUtils::getInstance().fullPathForFilename("font/" + fontName);
         }
-        if (!path.empty()) {
+        if (!path.empty() && !unusableFiles_.count(path)) {
             return Face{path, 0};
         }
     }
@@ -104,7 +107,12 @@ FontLibrary::Face FontLibrary::getDefaultFace() {
     if (!overrideFace_.empty()) {
         return overrideFace_;
     }
+    // A new resource root may bring its own font.
+    if (defaultResolved_ && resolvedForRoot_ != FileUtils::getInstance().getResourceRoot()) {
+        defaultResolved_ = false;
+    }
     if (!defaultResolved_) {
+        resolvedForRoot_ = FileUtils::getInstance().getResourceRoot();
         if (!ttfReady_) {
             ttfReady_ = TTF_Init() == 0;
         }
@@ -163,9 +171,14 @@ _TTF_Font* FontLibrary::openFont(const Face& face, float pixelSize) {
             return fonts_.front().font;
         }
     }
+    if (unusableFiles_.count(face.file)) {
+        return nullptr;
+    }
     TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), ptsize, face.index, dpi, dpi);
     if (!font) {
+        // Said once: resolve() passes over this file from now on.
         log("font: cannot open %s: %s", face.file.c_str(), TTF_GetError());
+        unusableFiles_.insert(face.file);
         return nullptr;
     }
     // Light hinting with subpixel placement keeps widths proportional to the size, so a line
@@ -184,6 +197,7 @@ void FontLibrary::closeFonts() {
         TTF_CloseFont(f.font);
     }
     fonts_.clear();
+    unusableFiles_.clear();
     defaultResolved_ = false;
     defaultFace_ = {};
 }

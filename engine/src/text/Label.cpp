@@ -178,6 +178,10 @@ void Label::layout() {
     textHeight_ = 0.0f;
     FontLibrary& fonts = FontLibrary::getInstance();
     TTF_Font* font = fonts.openFont(fonts.resolve(fontName_), fontSize_);
+    if (!font) {
+        // A named font file that does not open: the default face instead.
+        font = fonts.openFont(fonts.resolve(fontName_), fontSize_);
+    }
     float maxWidth = 0.0f;
     if (font) {
         lineHeight_ = static_cast<float>(TTF_FontLineSkip(font));
@@ -219,6 +223,9 @@ void Label::rasterize(Renderer& renderer) {
 
     FontLibrary& fonts = FontLibrary::getInstance();
     TTF_Font* font = fonts.openFont(fonts.resolve(fontName_), fontSize_ * rasterScale);
+    if (!font) {
+        font = fonts.openFont(fonts.resolve(fontName_), fontSize_ * rasterScale);
+    }
     if (!font) {
         return;
     }
