@@ -9,8 +9,6 @@
 #include "engine/RefPtr.h"
 #include "engine/Size.h"
 
-struct SDL_Renderer;
-
 namespace engine {
 
 class Texture;
@@ -115,7 +113,7 @@ private:
 
     RefPtr<Texture> texture_;
     float texturePixelScale_ = 0.0f;
-    SDL_Renderer* textureRenderer_ = nullptr; // not owned: the renderer the texture belongs to
+    std::uint64_t textureGeneration_ = 0; // the renderer the picture was made for
     bool textureValid_ = false;
 };
 

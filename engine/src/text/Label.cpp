@@ -206,7 +206,7 @@ void Label::rasterize(Renderer& renderer) {
     ++gRasterizations;
     texture_.reset();
     textureValid_ = true;
-    textureRenderer_ = renderer.getSDLRenderer();
+    textureGeneration_ = renderer.getGeneration();
     float scale = renderer.getPixelScale() > 0.0f ? renderer.getPixelScale() : 1.0f;
     texturePixelScale_ = scale;
 
@@ -273,8 +273,9 @@ void Label::rasterize(Renderer& renderer) {
 }
 
 void Label::draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displayedOpacity) {
+    // A picture made for a renderer that has since been replaced cannot be drawn.
     if (needsRasterization(renderer.getPixelScale()) ||
-        textureRenderer_ != renderer.getSDLRenderer()) {
+        textureGeneration_ != renderer.getGeneration()) {
         rasterize(renderer);
     }
     if (!texture_ || displayedOpacity == 0 || textColor_.a == 0) {
