@@ -161,6 +161,10 @@ public:
     // replaces its callback and interval.
     void schedule(std::function<void(float)> callback, const std::string& key, float interval = 0);
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
+    // The full form: after `delay`, every `interval` seconds, `repeat` more times after the
+    // first call (Scheduler::kRepeatForever for no end).
+    void schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     // A named callback once, after `delay` seconds.
     void scheduleOnce(std::function<void(float)> callback, const std::string& key, float delay);
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/ActionInterval.h"
@@ -15,6 +16,9 @@ public:
     template <typename... Actions>
     static Sequence* create(Actions... actions) {
         return createWithVector({static_cast<Action*>(actions)...});
+    }
+    static Sequence* create(std::initializer_list<Action*> actions) {
+        return createWithVector(std::vector<Action*>(actions));
     }
     // Null when the list holds no action or an action that never ends.
     static Sequence* createWithVector(const std::vector<Action*>& actions);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/ActionInterval.h"
@@ -14,6 +15,9 @@ public:
     template <typename... Actions>
     static Spawn* create(Actions... actions) {
         return createWithVector({static_cast<Action*>(actions)...});
+    }
+    static Spawn* create(std::initializer_list<Action*> actions) {
+        return createWithVector(std::vector<Action*>(actions));
     }
     // Null when the list holds no action or an action that never ends.
     static Spawn* createWithVector(const std::vector<Action*>& actions);

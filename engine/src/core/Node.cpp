@@ -496,6 +496,14 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
     schedule(std::move(callback), key, interval);
 }
 
+void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat,
+                    float delay, const std::string& key) {
+    if (Director* director = liveDirector()) {
+        director->getScheduler()->schedule(std::move(callback), this, key, interval, repeat, delay,
+                                           !running_);
+    }
+}
+
 void Node::scheduleOnce(std::function<void(float)> callback, const std::string& key, float delay) {
     if (Director* director = liveDirector()) {
         director->getScheduler()->schedule(std::move(callback), this, key, 0.0f, 0, delay,

@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   40, {"a@30"}},
         FrameCase{"calls between delays keep their order and frames",
                   [](ActionTest& t) {
-                      return Sequence::create(t.mark("a"), DelayTime::create(0.1f), t.mark("b"),
-                                              t.mark("c"), DelayTime::create(1.0f), t.mark("d"));
+                      return Sequence::create({t.mark("a"), DelayTime::create(0.1f), t.mark("b"),
+                                               t.mark("c"), DelayTime::create(1.0f), t.mark("d")});
                   },
                   80, {"a@1", "b@6", "c@6", "d@66"}},
         FrameCase{"a delay shorter than a frame ends in the first frame",

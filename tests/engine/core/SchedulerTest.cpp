@@ -78,6 +78,15 @@ TEST_F(SchedulerTest, TimersFireOnTheirFramesAndCanBeQueriedAndReplaced) {
     EXPECT_FALSE(node->isScheduled("every"));
 }
 
+TEST_F(SchedulerTest, RepeatCountAndFirstDelayAreHonoured) {
+    std::vector<std::uint64_t> calls;
+    const auto start = harness.frame();
+    node->schedule([&](float) { calls.push_back(harness.frame() - start); }, 0.1f, 2, 0.5f, "limited");
+    harness.stepFrames(120);
+    EXPECT_EQ(calls, (std::vector<std::uint64_t>{30, 36, 42}));
+    EXPECT_FALSE(node->isScheduled("limited"));
+}
+
 TEST_F(SchedulerTest, ACallbackMayUnscheduleItselfAndRemoveItsNode) {
     int calls = 0;
     Node* child = Node::create();
