@@ -21,7 +21,7 @@ std::unique_ptr<RenderView> HeadlessRenderView::create(const std::string& name, 
     }
     std::unique_ptr<HeadlessRenderView> view(new HeadlessRenderView(name, frameWidth, frameHeight));
     view->surface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!view->surface_) {
         log("RenderView: no offscreen surface: %s", SDL_GetError());
         return nullptr;
