@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks the packaged stage content against the rules the game relies on.
 
-Reads Resources/data/StageList.json and every Resources/data/Stage<n>.json and prints one
-line per problem: file, element index, key and reason. Exits 1 when there is any problem.
+Reads Resources/data/StageList.json, every Resources/data/Stage<n>.json and the prologue text,
+and prints one line per problem: file, element index, key and reason. Exits 1 when there is
+any problem. Speakers are checked against the cast files (tools/content/cast/*.json) and every
+picture a line shows against its description for the art generator (tools/content/illust/).
 
   python3 tools/content/check_content.py                 # stages 0-60
   python3 tools/content/check_content.py --stages 1-30   # only that range
@@ -16,8 +18,17 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 FIRST_STAGE, LAST_STAGE = 0, 60
 ENDING_STAGE = 60
-NOTE_ID, BOT_ID, COMMENTATOR_ID = 16, 28, 99
-TUTORIAL_MIN_LINES = 14
+PLAYER_ID, PARTNER_ID, NOTE_ID, BOT_ID, COMMENTATOR_ID = 0, 1, 16, 28, 99
+# The tutorial's reasoning part scrolls to its fourteenth row after removing its last one, so
+# the answer sits on line 14 and one more line follows it.
+TUTORIAL_ANSWER = 14
+TUTORIAL_MIN_LINES = TUTORIAL_ANSWER + 1
+# A case short enough to read on a phone and long enough to hide its tell.
+CASE_LINES = (12, 30)
+CONTENT = ROOT / "tools" / "content"
+# The prologue scrolls as one label 640 wide at font size 27: about 23 characters to a line.
+PROLOGUE = {"lines": 28, "text_lines": 16, "empty_lines": 12, "chars": (300, 350), "width": 23,
+            "heroine": "桜井ユイ"}
 
 # Limits of the boxes the texts are drawn in.
 LIST_KEYS = {"id": int, "title": str, "answer": int, "question": str, "comment": str, "hint": str}
@@ -112,7 +123,7 @@ def check_stage_list(data, stages, report):
     return entries
 
 
-def check_script(data, stage, entry, report, names):
+def check_script(data, stage, entry, report, names, cast=None, illust=None):
     file = f"Stage{stage}.json"
     doc = load_json(data / file, report)
     if doc is None:
@@ -134,12 +145,23 @@ def check_script(data, stage, entry, report, names):
         chara = int(element["chara_id"])
         if chara not in (NOTE_ID, COMMENTATOR_ID):
             names.setdefault(chara, {}).setdefault(element["chara_name"], (file, index))
+        if chara != NOTE_ID and cast is not None:
+            if chara not in cast:
+                report.add(file, index, "chara_id", f"{chara} has no entry in tools/content/cast, so no icon is drawn for it")
+            elif element["chara_name"] != cast[chara]:
+                report.add(file, index, "chara_name", f"'{element['chara_name']}' but the cast names {chara} '{cast[chara]}'")
+        if not element["talk"].strip() and not element["image"]:
+            report.add(file, index, "talk", "empty text")
         if element["image"]:
             image = element["image"]
             if "/" in image or "\\" in image or image.startswith("."):
                 report.add(file, index, "image", f"'{image}' must be a plain file name under image/illust/")
+            elif illust is not None and image.rsplit(".", 1)[0] not in illust:
+                report.add(file, index, "image", f"no description tools/content/illust/{image.rsplit('.', 1)[0]}.json for the art generator")
     if stage == 0 and len(doc) < TUTORIAL_MIN_LINES:
         report.add(file, None, None, f"the tutorial has {len(doc)} lines, at least {TUTORIAL_MIN_LINES}")
+    if FIRST_STAGE < stage < ENDING_STAGE and not CASE_LINES[0] <= len(doc) <= CASE_LINES[1]:
+        report.add(file, None, None, f"{len(doc)} lines, a case has {CASE_LINES[0]} to {CASE_LINES[1]}")
     if entry is None:
         return
     list_index, element = entry
@@ -154,9 +176,14 @@ def check_script(data, stage, entry, report, names):
         report.add("StageList.json", list_index, "answer", f"line {answer} of {file} is a note or a picture, it cannot be picked")
     elif int(line["chara_id"]) == BOT_ID:
         report.add("StageList.json", list_index, "answer", f"line {answer} of {file} is the bot's, it is never highlighted")
-    # The tutorial's reasoning part removes its last row, so its answer must come before it.
-    if stage == 0 and answer == len(doc):
-        report.add("StageList.json", list_index, "answer", "the tutorial's answer must not be its last line")
+    elif int(line["chara_id"]) in (PLAYER_ID, PARTNER_ID, COMMENTATOR_ID):
+        report.add("StageList.json", list_index, "answer",
+                   f"line {answer} of {file} is spoken by {line['chara_id']}, who is never the one who lies")
+    # The tutorial shows its first line as a note and lets only the answer be picked, after
+    # scrolling to its fourteenth row.
+    if stage == 0 and answer != TUTORIAL_ANSWER:
+        report.add("StageList.json", list_index, "answer",
+                   f"the tutorial's answer is {answer}, it must be line {TUTORIAL_ANSWER}, the row it scrolls to")
 
 
 def check_art(data, stages, report):
@@ -192,6 +219,60 @@ def check_names(names, report):
                 report.add(file, index, "chara_name", f"chara_id {chara} is used for {len(used)} names: {'/'.join(used)}")
 
 
+def check_prologue(data, report):
+    file = "Prologue.txt"
+    try:
+        text = (data / file).read_text(encoding="utf-8")
+    except FileNotFoundError:
+        report.add(file, None, None, "file is missing")
+        return
+    except (OSError, UnicodeDecodeError) as error:
+        report.add(file, None, None, f"cannot be read: {error}")
+        return
+    lines = text.split("\n")
+    counts = (len(lines), sum(1 for l in lines if l.strip()), sum(1 for l in lines if not l.strip()))
+    want = (PROLOGUE["lines"], PROLOGUE["text_lines"], PROLOGUE["empty_lines"])
+    if counts != want:
+        report.add(file, None, None, "%d lines (%d text, %d empty), it has %d (%d text, %d empty)" % (want + counts))
+    if not lines[0].strip() or not lines[-1].strip():
+        report.add(file, None, None, "starts or ends with an empty line")
+    run = 0
+    for number, line in enumerate(lines, 1):
+        if line.strip():
+            if run not in (0, 2):
+                report.add(file, number - 1, None, f"{run} empty line(s) before it, paragraphs are parted by two")
+            run = 0
+            if len(line) > PROLOGUE["width"]:
+                report.add(file, number - 1, None, f"{len(line)} characters, wider than the screen ({PROLOGUE['width']})")
+        else:
+            run += 1
+    low, high = PROLOGUE["chars"]
+    if not low <= len(text) <= high:
+        report.add(file, None, None, f"{len(text)} characters, expected {low} to {high}")
+    if PROLOGUE["heroine"] not in text:
+        report.add(file, None, None, f"does not name the heroine {PROLOGUE['heroine']}")
+
+
+def load_cast(content):
+    """Names by character id from the cast files, or None when there are none."""
+    files = sorted((content / "cast").glob("*.json"))
+    if not files:
+        return None
+    cast = {}
+    for path in files:
+        try:
+            for person in json.loads(path.read_text(encoding="utf-8")):
+                cast[int(person["id"])] = person["name"]
+        except (OSError, UnicodeDecodeError, ValueError, KeyError, TypeError):
+            continue
+    return cast
+
+
+def load_illust(content):
+    folder = content / "illust"
+    return {p.stem for p in folder.glob("*.json")} if folder.is_dir() else None
+
+
 def parse_range(text):
     try:
         first, _, last = text.partition("-")
@@ -210,14 +291,19 @@ def main(argv=None):
     parser.add_argument("--no-art", action="store_true", help="do not report missing pictures and icons")
     parser.add_argument("--data", type=pathlib.Path, default=ROOT / "Resources" / "data",
                         help="the content directory (default: Resources/data)")
+    parser.add_argument("--content", type=pathlib.Path, default=CONTENT,
+                        help="the writers' sources with cast/ and illust/ (default: tools/content)")
     args = parser.parse_args(argv)
 
     report = Report()
     entries = check_stage_list(args.data, args.stages, report)
     names = {}
+    cast, illust = load_cast(args.content), load_illust(args.content)
     for stage in args.stages:
-        check_script(args.data, stage, entries.get(stage), report, names)
+        check_script(args.data, stage, entries.get(stage), report, names, cast, illust)
     check_names(names, report)
+    if FIRST_STAGE in args.stages:
+        check_prologue(args.data, report)
     if not args.no_art:
         check_art(args.data, args.stages, report)
     report.print()
