@@ -148,23 +148,35 @@ void buildFrame() {
     director->mainLoop(1.0f / 60); // first frame: the scene starts, labels rasterise
 }
 
+// Argument 1: the whole frame; 0: the sprites alone (labels hidden), which isolates the cost of
+// the scene graph walk from the cost of drawing text.
+void showLabels(bool show) {
+    for (engine::Label* label : gFrame.labels) {
+        label->setVisible(show);
+    }
+}
+
 void engineFrame(benchmark::State& state) {
     engine::Director* director = engine::Director::getInstance();
+    showLabels(state.range(0) != 0);
     for (auto _ : state) {
         director->drawScene();
     }
     state.counters["draw_calls"] =
         static_cast<double>(director->getRenderView()->getRenderer().getDrawCallCount());
+    showLabels(true);
 }
 
 void bareSdlFrame(benchmark::State& state) {
     SDL_Renderer* sdl =
         engine::Director::getInstance()->getRenderView()->getRenderer().getSDLRenderer();
+    std::size_t draws = state.range(0) != 0 ? gFrame.bare.size() : kSprites;
     for (auto _ : state) {
         SDL_RenderSetClipRect(sdl, nullptr);
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
-        for (const BareDraw& d : gFrame.bare) {
+        for (std::size_t i = 0; i < draws; ++i) {
+            const BareDraw& d = gFrame.bare[i];
             SDL_SetTextureColorMod(d.texture, d.modulate.r, d.modulate.g, d.modulate.b);
             SDL_SetTextureAlphaMod(d.texture, d.modulate.a);
             SDL_RenderCopyEx(sdl, d.texture, nullptr, &d.destination, 0.0, nullptr,
@@ -172,11 +184,11 @@ void bareSdlFrame(benchmark::State& state) {
         }
         SDL_RenderPresent(sdl);
     }
-    state.counters["draw_calls"] = static_cast<double>(gFrame.bare.size());
+    state.counters["draw_calls"] = static_cast<double>(draws);
 }
 
-BENCHMARK(engineFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareSdlFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(engineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareSdlFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Keeps the per-iteration times for the ratio printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -204,11 +216,18 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     int status = 0;
-    double engine = reporter.times["engineFrame"];
-    double bare = reporter.times["bareSdlFrame"];
+    std::printf("\n");
+    double spritesEngine = reporter.times["engineFrame/0"];
+    double spritesBare = reporter.times["bareSdlFrame/0"];
+    if (spritesEngine > 0 && spritesBare > 0) {
+        std::printf("%d sprites alone: engine %.1f us, bare SDL %.1f us, ratio engine/bare %.3f\n",
+                    kSprites, spritesEngine, spritesBare, spritesEngine / spritesBare);
+    }
+    double engine = reporter.times["engineFrame/1"];
+    double bare = reporter.times["bareSdlFrame/1"];
     if (engine > 0 && bare > 0) {
         double ratio = engine / bare;
-        std::printf("\n%d sprites + %d labels: engine %.1f us, bare SDL %.1f us, ratio "
+        std::printf("%d sprites + %d labels: engine %.1f us, bare SDL %.1f us, ratio "
                     "engine/bare %.3f (target <= 1.3) %s\n",
                     kSprites, kLabels, engine, bare, ratio, ratio <= 1.3 ? "OK" : "OVER");
         status |= ratio <= 1.3 ? 0 : 2;
