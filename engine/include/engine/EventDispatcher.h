@@ -24,6 +24,8 @@ class Touch;
 // scene-graph listener takes part only while its node is in the running tree (running scene
 // or notification node) and visible with all its ancestors. Listeners removed during a
 // dispatch are not called afterwards; listeners added during a dispatch wait for the next one.
+// A listener and its node are retained while the listener's callback runs, so a handler may
+// remove (and so release) its own node and still finish its work.
 class EventDispatcher {
 public:
     EventDispatcher();

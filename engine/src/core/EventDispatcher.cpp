@@ -173,7 +173,9 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
         if (!isLive(*listener)) {
             continue;
         }
-        event.setCurrentTarget(listener->getAssociatedNode());
+        // The node too stays alive through its own callback, even if the callback removes it.
+        RefPtr<Node> node(listener->getAssociatedNode());
+        event.setCurrentTarget(node.get());
         listener->invoke(&event);
         if (event.isStopped()) {
             break;
@@ -252,7 +254,9 @@ void EventDispatcher::handleTouchBegan(int id, Vec2 location) {
         if (!isLive(*listener) || !listener->onTouchBegan) {
             continue;
         }
-        event.setCurrentTarget(listener->getAssociatedNode());
+        // The node stays alive through its own callback, even if the callback removes it.
+        RefPtr<Node> node(listener->getAssociatedNode());
+        event.setCurrentTarget(node.get());
         if (listener->onTouchBegan(active.touch.get(), &event)) {
             active.claimed.push_back(listener);
             if (listener->isSwallowTouches()) {
@@ -283,7 +287,8 @@ void EventDispatcher::handleTouchMoved(int id, Vec2 location) {
         if (!isLive(*listener) || !listener->onTouchMoved) {
             continue;
         }
-        event.setCurrentTarget(listener->getAssociatedNode());
+        RefPtr<Node> node(listener->getAssociatedNode());
+        event.setCurrentTarget(node.get());
         listener->onTouchMoved(touch.get(), &event);
         if (event.isStopped()) {
             break;
@@ -321,7 +326,8 @@ void EventDispatcher::finishTouch(int id, Vec2 location, bool cancelled) {
         if (!handler) {
             continue;
         }
-        event.setCurrentTarget(listener->getAssociatedNode());
+        RefPtr<Node> node(listener->getAssociatedNode());
+        event.setCurrentTarget(node.get());
         handler(active.touch.get(), &event);
         if (event.isStopped()) {
             break;

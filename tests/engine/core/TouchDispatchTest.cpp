@@ -216,4 +216,44 @@ TEST(TouchDispatch, ListenerRemovedDuringBeganIsNotCalledAfterwards) {
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"upper:began"}));
 }
 
+// A dialog's close button: the handler removes the dialog and then still updates its state.
+class ClosingNode : public Node {
+public:
+    static ClosingNode* create(int* closedCount) {
+        auto* node = new ClosingNode();
+        node->init();
+        node->closedCount_ = closedCount;
+        node->setContentSize(Size{640, 1136});
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+        listener->onTouchEnded = [node](engine::Touch*, engine::Event*) { node->close(); };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            listener, node);
+        node->autorelease();
+        return node;
+    }
+    void close() {
+        removeFromParent();
+        closed_ = true; // still alive here: the dispatcher holds the node through the callback
+        ++*closedCount_;
+    }
+
+private:
+    bool closed_ = false;
+    int* closedCount_ = nullptr;
+};
+
+TEST(TouchDispatch, HandlerMayRemoveItsOwnNode) {
+    Harness harness;
+    Scene* scene = Scene::create();
+    int closed = 0;
+    scene->addChild(ClosingNode::create(&closed));
+    harness.runScene(scene);
+    harness.tap(Vec2{320, 568});
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    harness.tap(Vec2{320, 568});
+    EXPECT_EQ(closed, 1);
+}
+
 } // namespace
