@@ -83,6 +83,23 @@ def big_icon(cast, cid, size):
     return img.resize((size, size), Image.LANCZOS)
 
 
+def lens(c, cx, cy, r, zoom):
+    """A gold magnifier whose glass shows what lies under it, enlarged."""
+    from PIL import ImageDraw as D
+    k = c.ss
+    src_r = r / zoom
+    box = (int((cx - src_r) * k), int((cy - src_r) * k), int((cx + src_r) * k), int((cy + src_r) * k))
+    part = c.img.crop(box).resize((int(2 * r * k), int(2 * r * k)), Image.LANCZOS)
+    mask = Image.new("L", part.size, 0)
+    D.Draw(mask).ellipse((0, 0, part.size[0] - 1, part.size[1] - 1), fill=255)
+    layer = Image.new("RGBA", c.img.size, (0, 0, 0, 0))
+    layer.paste(part, (int((cx - r) * k), int((cy - r) * k)), mask)
+    c.img = Image.alpha_composite(c.img, layer)
+    c.line([(cx + r * 0.72, cy + r * 0.72), (cx + r * 1.8, cy + r * 1.8)], S.GOLD_DARK, r * 0.42)
+    c.circle(cx, cy, r, outline=S.GOLD, width=r * 0.2)
+    c.arc((cx - r * 0.75, cy - r * 0.75, cx + r * 0.75, cy + r * 0.75), 200, 250, (255, 255, 255, 220), r * 0.1)
+
+
 def man_silhouette(c, cx, cy, s, color):
     """A faceless man (the suspect) with a question mark on his face."""
     c.circle(cx, cy - s * 0.55, s * 0.32, fill=color)
@@ -97,7 +114,7 @@ def _logo(c, cx, cy, scale=1.0):
     s = scale
     c.shadow((cx - 290 * s, cy - 92 * s, cx + 290 * s, cy + 70 * s), 40 * s, blur=8, offset=(0, 8),
              color=(0, 0, 0, 90))
-    c.polygon([(cx - 170 * s, cy + 60 * s), (cx - 210 * s, cy + 110 * s), (cx - 110 * s, cy + 62 * s)],
+    c.polygon([(cx + 224 * s, cy + 60 * s), (cx + 262 * s, cy + 112 * s), (cx + 270 * s, cy + 60 * s)],
               fill="#ffffff")
     c.rrect((cx - 290 * s, cy - 92 * s, cx + 290 * s, cy + 70 * s), 40 * s, fill="#ffffff")
     c.rrect((cx - 280 * s, cy - 82 * s, cx + 280 * s, cy + 60 * s), 32 * s, outline=S.GOLD, width=4 * s)
@@ -112,37 +129,39 @@ def title(cast):
     c = Canvas(w, h)
     c.gradient((0, 0, w, h), "#8fbcf0", "#4f86d9", r=0)
     dots(c, w, h, (255, 255, 255, 30), step=40, r=4)
-    # the phone with a group chat on it
-    px0, py0, px1, py1 = 150, 250, 490, 690
+    # the phone with a group chat on it; one reply gives the lie away
+    px0, py0, px1, py1 = 150, 250, 490, 720
     c.shadow((px0, py0, px1, py1), 44, blur=10, offset=(0, 10), color=(0, 0, 0, 110))
     c.rrect((px0, py0, px1, py1), 44, fill="#1f2a44")
     c.rrect((px0 + 16, py0 + 50, px1 - 16, py1), 18, fill=S.CHAT_BLUE)
     c.rrect((px0 + 16, py0 + 50, px1 - 16, py0 + 96), 18, fill=S.HEADER_BOTTOM)
     c.text(((px0 + px1) / 2, py0 + 73), "グループトーク (4)", 18, "#ffffff")
     c.rrect(((px0 + px1) / 2 - 40, py0 + 20, (px0 + px1) / 2 + 40, py0 + 30), 5, fill="#34405f")
-    rows = [(1, "昨日どこにいたの？", False), (0, "家でずっと寝てたよ", True),
-            (2, "雨すごかったよね〜", False), (4, "え、昨日は晴れてたよ？", False)]
-    y = py0 + 114
-    for i, (cid, text, right) in enumerate(rows):
-        icon = big_icon(cast, 5 if right else cid, 44)
+    rows = [(2, "昨日の夜どこにいたの？", "white"), (5, "家でずっと寝てたよ", "white"),
+            (2, "雨すごかったよね〜", "white"), (5, "うん、星がきれいだった", "yellow")]
+    y = py0 + 110
+    for cid, text, kind in rows:
         tw = text_size(text, 19)[0] + 28
-        if right:
-            bx1 = px1 - 36
-            c.rrect((bx1 - tw, y, bx1, y + 44), 16, fill=S.BUBBLE_GREEN)
-            c.text((bx1 - tw / 2, y + 22), text, 19, "#1c2a1a", kind="regular")
+        if kind == "green":
+            bx1 = px1 - 32
+            c.rrect((bx1 - tw, y, bx1, y + 42), 16, fill=S.BUBBLE_GREEN)
+            c.text((bx1 - tw / 2, y + 21), text, 19, "#1c2a1a", kind="regular")
         else:
-            c.paste(icon, (px0 + 26, y))
-            bx0 = px0 + 80
-            fill = S.BUBBLE_YELLOW if i == 3 else "#ffffff"
-            c.rrect((bx0, y, bx0 + tw, y + 44), 16, fill=fill)
-            c.text((bx0 + tw / 2, y + 22), text, 19, "#222222", kind="regular")
-        y += 62
-    # the magnifier over the telling line
-    glyph_cx, glyph_cy = 420, 560
-    c.circle(glyph_cx, glyph_cy, 70, fill=(255, 255, 255, 70))
-    c.circle(glyph_cx, glyph_cy, 70, outline=S.GOLD, width=14)
-    c.line([(glyph_cx + 50, glyph_cy + 50), (glyph_cx + 110, glyph_cy + 110)], S.GOLD_DARK, 26)
-    c.circle(glyph_cx - 26, glyph_cy - 26, 14, fill=(255, 255, 255, 150))
+            c.paste(big_icon(cast, cid, 42), (px0 + 26, y))
+            bx0 = px0 + 78
+            c.rrect((bx0, y, bx0 + tw, y + 42), 16, fill=S.BUBBLE_YELLOW if kind == "yellow" else "#ffffff")
+            c.text((bx0 + tw / 2, y + 21), text, 19, "#222222", kind="regular")
+        y += 56
+    # the magnifier over the telling line, its glass clear enough to read through
+    glyph_cx, glyph_cy = 330, py0 + 110 + 3 * 56 + 21
+    lens(c, glyph_cx, glyph_cy, 54, 1.45)
+    # the artwork ends in a soft wave into the white page
+    wave = [(0, h)]
+    for i in range(0, 65):
+        x = i * 10
+        wave.append((x, h - 26 + 10 * math.sin(i / 64 * 2 * math.pi * 1.5)))
+    wave.append((w, h))
+    c.polygon(wave, fill="#ffffff")
     # bubbles in the sky
     for (x, y, r, col) in ((70, 260, 34, "#ffffff"), (580, 230, 26, S.BUBBLE_GREEN), (560, 330, 18, "#ffffff"),
                            (90, 380, 20, S.BUBBLE_YELLOW)):

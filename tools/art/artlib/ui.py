@@ -86,7 +86,7 @@ def bubble(color, size=60, radius=18, border=None):
     return c
 
 
-def tail(color, side="left", w=26, h=24):
+def tail(color, side="left", w=32, h=28):
     """The bubble's tail, hung from the row's top edge and centred on the bubble's outer edge.
 
     The inner half is solid (it squares off the bubble's top corner and hides under the bubble);
@@ -112,8 +112,7 @@ def tail(color, side="left", w=26, h=24):
 
 def note_frame(w=600, h=60):
     c = Canvas(w, h)
-    c.rrect((0, 0, w, h), h / 2, fill=(31, 42, 68, 190))
-    c.rrect((2, 2, w - 2, h - 2), h / 2 - 2, outline=(255, 255, 255, 60), width=2)
+    c.rrect((0, 0, w, h), 16, fill=(31, 42, 68, 165))
     return c
 
 
