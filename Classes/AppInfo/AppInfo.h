@@ -23,6 +23,9 @@ public:
     // exactly once on the main thread when the request has ended, whatever the outcome.
     void initialize(const std::string& appId, std::function<void()> callback);
 
+    // Whether the request is still out (its callback has not run yet).
+    bool isRequestPending() const { return pendingRequest_ != 0; }
+
     // The address initialize() asks for.
     static std::string documentUrl(const std::string& appId);
 

@@ -1,18 +1,23 @@
 // The desktop game: plays in a window, or headless for testers and scripts (see --help).
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "App/AppDelegate.h"
 #include "App/Settings.h"
+#include "AppInfo/AppInfo.h"
 #include "CommandLine.h"
 #include "Content/ContentChecker.h"
+#include "DesktopHost.h"
 #include "ScriptPlayer.h"
+#include "engine/HostBridge.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -143,9 +148,16 @@ int main(int argc, char** argv)
         }
     };
 
+    const auto wallStart = std::chrono::steady_clock::now();
     run.onFrame = [&](std::uint64_t frame) {
         engine::Director* director = engine::Director::getInstance();
         const double step = director->getAnimationInterval();
+        // The headless clock runs as fast as the machine goes, but the network does not: while
+        // the app master is on its way, game time keeps to wall time, so the splash lasts as
+        // long as the request, as on a phone.
+        if (options.headless && AppInfo::getInstance()->isRequestPending()) {
+            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(static_cast<double>(frame) * step));
+        }
         if (script) {
             script->update(step);
             if (script->isFinished()) {
@@ -160,8 +172,11 @@ int main(int argc, char** argv)
         }
     };
 
+    // Banners, dialogs, sharing and analytics for a player at a computer.
+    engine::HostBridge::setCurrent(std::make_unique<DesktopHost>());
     AppDelegate app;
     int status = engine::Application().run(app, run);
+    engine::HostBridge::setCurrent(nullptr);
     if (script) {
         for (const std::string& failure : script->failures()) {
             std::cerr << "talk_mystery: " << options.script << ": " << failure << "\n";
