@@ -172,16 +172,23 @@ TEST_F(FileUtilsTest, ResourceRootFromOptionThenEnvironment)
         // An explicit choice that does not exist is an error, not a reason to look elsewhere.
         EXPECT_EQ(FileUtils::findResourceRoot(optionPath + "/missing"), "");
     }
-    {
-        // Found next to the executable or one level up; the test binary has neither, unless
-        // it is installed, so only check that a missing variable is not taken as "".
-        ScopedEnv resources("TM_RESOURCES", "");
-        std::string found = FileUtils::findResourceRoot();
-        EXPECT_NE(found, env.path().string());
-        if (!found.empty()) {
-            EXPECT_TRUE(fs::is_directory(found));
-        }
+}
+
+TEST_F(FileUtilsTest, ResourceRootNextToTheExecutableWhenNoVariable)
+{
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path nextToExe = exeDir / "Resources";
+    const fs::path oneUp = exeDir.parent_path() / "Resources";
+    if (fs::exists(nextToExe) || fs::exists(oneUp)) {
+        GTEST_SKIP() << "the build tree already has a Resources folder here";
     }
+    ScopedEnv resources("TM_RESOURCES", nullptr);
+    fs::create_directory(oneUp);
+    EXPECT_EQ(FileUtils::findResourceRoot(), oneUp.string());
+    fs::create_directory(nextToExe); // the nearer one wins
+    EXPECT_EQ(FileUtils::findResourceRoot(), nextToExe.string());
+    fs::remove(nextToExe);
+    fs::remove(oneUp);
 }
 
 } // namespace
