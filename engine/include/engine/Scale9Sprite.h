@@ -23,6 +23,11 @@ public:
 
     virtual bool initWithFile(const std::string& path, const Rect& capInsets);
 
+    // Shows another image as a whole-image frame, sliced by `capInsets` (zero size: the middle
+    // third). As at creation, the content size becomes the new image's size: callers that want
+    // to keep the shape put their size back afterwards. False, and unchanged, when missing.
+    bool setTexture(const std::string& path, const Rect& capInsets = Rect{});
+
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return capInsets_; }
     // The same as setContentSize.

@@ -65,6 +65,17 @@ bool Scale9Sprite::initWithFile(const std::string& path, const Rect& capInsets) 
     return true;
 }
 
+bool Scale9Sprite::setTexture(const std::string& path, const Rect& capInsets) {
+    Texture* texture = TextureCache::getInstance()->addImage(path);
+    if (!texture) {
+        return false;
+    }
+    texture_ = texture;
+    setCapInsets(capInsets);
+    Node::setContentSize(texture->getContentSize());
+    return true;
+}
+
 void Scale9Sprite::setCapInsets(const Rect& capInsets) {
     if (capInsets.size.width <= 0 || capInsets.size.height <= 0) {
         float w = texture_ ? static_cast<float>(texture_->getPixelsWide()) : 0.0f;

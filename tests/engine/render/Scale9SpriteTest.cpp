@@ -97,4 +97,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Scale9SpriteTest,
                                            NineCase{{300, 40}, false, 10},  // a wide bubble
                                            NineCase{{12, 12}, false, 6}));  // smaller than two corners
 
+// Changing the picture later (a chat bubble turning yellow when selected): the new image
+// brings its own size and slicing; a missing one changes nothing.
+using Scale9PictureTest = render_test::RenderFixture;
+
+TEST_F(Scale9PictureTest, ChangesLikeANewSprite) {
+    makeView(640, 1136);
+    std::string small = render_test::writeImage(dir_, "small.png", 30, 30, {{0, 0, 30, 30, kRed}});
+    std::string large = render_test::writeImage(dir_, "large.png", 60, 90, {{0, 0, 60, 90, kBlue}});
+    RefPtr<Scale9Sprite> nine = Scale9Sprite::create(small);
+    ASSERT_TRUE(nine);
+    nine->setPreferredSize({300, 120});
+
+    EXPECT_FALSE(nine->setTexture((dir_ / "none.png").string()));
+    EXPECT_EQ(nine->getContentSize(), Size(300, 120));
+    EXPECT_EQ(nine->getCapInsets(), engine::Rect(10, 10, 10, 10));
+
+    ASSERT_TRUE(nine->setTexture(large));
+    EXPECT_EQ(nine->getContentSize(), Size(60, 90));
+    EXPECT_EQ(nine->getCapInsets(), engine::Rect(20, 30, 20, 30));
+    ASSERT_TRUE(nine->setTexture(small, engine::Rect{5, 5, 20, 20}));
+    EXPECT_EQ(nine->getCapInsets(), engine::Rect(5, 5, 20, 20));
+}
+
 } // namespace
