@@ -47,8 +47,12 @@ def run(content, stages="0-2"):
     with tempfile.TemporaryDirectory() as tmp:
         base = pathlib.Path(tmp)
         data, tools = base / "data", base / "content"
-        for folder in (data, tools / "cast", tools / "illust"):
+        for folder in (data, tools / "cast", tools / "illust", tools / "stagelist"):
             folder.mkdir(parents=True)
+        parts = content.get("parts", content["list"])
+        (tools / "stagelist" / "a.json").write_text(json.dumps(parts, ensure_ascii=False), encoding="utf-8")
+        if "names" in content:
+            (data / "CharacterNames.json").write_text(json.dumps(content["names"], ensure_ascii=False), encoding="utf-8")
         (data / "StageList.json").write_text(json.dumps(content["list"], ensure_ascii=False), encoding="utf-8")
         for n, script in content["stages"].items():
             text = script if isinstance(script, str) else json.dumps(script, ensure_ascii=False)
@@ -104,6 +108,13 @@ class CheckContentTest(unittest.TestCase):
         def drop_stage(c):
             c["list"].pop()
 
+        def stale_list(c):
+            c["parts"] = copy.deepcopy(c["list"])
+            c["parts"][1]["hint"] = "書き直したヒント"
+
+        def stale_names(c):
+            c["names"] = ["桜井ユイ", "渡瀬ケイ", "美咲", None, None, None]
+
         def uncast(c):
             c["cast"] = [p for p in c["cast"] if p["id"] != 100]
 
@@ -123,6 +134,8 @@ class CheckContentTest(unittest.TestCase):
             ("title too long", long_title, "StageList.json", "at most 10"),
             ("broken JSON", not_json, "Stage2.json", "invalid JSON"),
             ("stage not listed", drop_stage, "StageList.json", "stage 2 is missing"),
+            ("list not rebuilt from the parts", stale_list, "StageList.json", "run tools/content/build.py"),
+            ("names not rebuilt from the cast", stale_names, "CharacterNames.json", "run tools/content/build.py"),
             ("speaker without a cast entry", uncast, "Stage1.json", "no entry in tools/content/cast"),
             ("name other than the cast's", set_line(2, 1, chara_name="しょうた"), "Stage2.json",
              "the cast names 100 '翔太'"),

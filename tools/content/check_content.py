@@ -253,6 +253,36 @@ def check_prologue(data, report):
         report.add(file, None, None, f"does not name the heroine {PROLOGUE['heroine']}")
 
 
+def check_built(data, content, stages, cast, report):
+    """The packaged list and names are what build.py makes from the writers' parts."""
+    parts = sorted((content / "stagelist").glob("*.json"))
+    try:
+        packaged = {e.get("id"): e for e in json.loads((data / "StageList.json").read_text(encoding="utf-8"))
+                    if isinstance(e, dict)}
+    except (OSError, UnicodeDecodeError, ValueError, AttributeError, TypeError):
+        packaged = None
+    if parts and packaged is not None:
+        for part in parts:
+            try:
+                entries = json.loads(part.read_text(encoding="utf-8"))
+            except (OSError, UnicodeDecodeError, ValueError):
+                report.add(f"stagelist/{part.name}", None, None, "cannot be read")
+                continue
+            for entry in entries:
+                stage = entry.get("id") if isinstance(entry, dict) else None
+                if stage in stages and {k: entry.get(k) for k in LIST_KEYS} != packaged.get(stage):
+                    report.add("StageList.json", None, "id",
+                               f"stage {stage} differs from stagelist/{part.name}: run tools/content/build.py")
+    names_file = data / "CharacterNames.json"
+    if cast is not None and names_file.exists():
+        try:
+            names = json.loads(names_file.read_text(encoding="utf-8"))
+        except (OSError, UnicodeDecodeError, ValueError):
+            names = None
+        if names != [cast.get(i) for i in range(6)]:
+            report.add("CharacterNames.json", None, None, "is not the names of ids 0-5 in the cast: run tools/content/build.py")
+
+
 def load_cast(content):
     """Names by character id from the cast files, or None when there are none."""
     files = sorted((content / "cast").glob("*.json"))
@@ -302,6 +332,7 @@ def main(argv=None):
     for stage in args.stages:
         check_script(args.data, stage, entries.get(stage), report, names, cast, illust)
     check_names(names, report)
+    check_built(args.data, args.content, args.stages, cast, report)
     if FIRST_STAGE in args.stages:
         check_prologue(args.data, report)
     if not args.no_art:
