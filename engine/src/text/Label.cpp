@@ -188,8 +188,13 @@ void Label::layout() {
         auto measure = [font](std::string_view piece) {
             return static_cast<float>(sizeUTF8(font, piece));
         };
+        auto advance = [font](char32_t c) {
+            int minX = 0, maxX = 0, minY = 0, maxY = 0, step = 0;
+            TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &step);
+            return static_cast<float>(step);
+        };
         for (const LineBreaker::Line& l :
-             LineBreaker::breakLines(text_, dimensions_.width, measure)) {
+             LineBreaker::breakLines(text_, dimensions_.width, measure, advance)) {
             float w = measure(std::string_view(text_).substr(l.begin, l.end - l.begin));
             lines_.push_back(LaidOutLine{l.begin, l.end, w});
             maxWidth = std::max(maxWidth, w);

@@ -18,6 +18,9 @@ struct Char {
     char32_t code;
 };
 
+// An estimate this much over the line width is taken as "does not fit" without measuring.
+constexpr float kEstimateSlack = 1.1f;
+
 bool isTrailingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
 bool isMandatoryBreakChar(char32_t c) {
@@ -55,7 +58,8 @@ void initOnce() {
 } // namespace
 
 std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, float maxWidth,
-                                                       const Measure& measure) {
+                                                       const Measure& measure,
+                                                       const Advance& advance) {
     std::vector<Line> lines;
     if (text.empty()) {
         return lines;
@@ -83,6 +87,18 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
             before = LINEBREAK_NOBREAK;
         }
     }
+
+    // Sums of character advances: a cheap, close estimate of a piece's width (shaping and
+    // kerning make the real one differ slightly).
+    std::vector<float> prefix(chars.size() + 1, 0.0f);
+    if (advance) {
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            prefix[k + 1] = prefix[k] + advance(chars[k].code);
+        }
+    }
+    auto estimate = [&](std::size_t from, std::size_t to) {
+        return advance ? prefix[to] - prefix[from] : 0.0f;
+    };
 
     auto breakAfter = [&](std::size_t charIndex) { return brks[chars[charIndex].end - 1]; };
     auto width = [&](std::size_t from, std::size_t to) { // chars [from, to)
@@ -122,21 +138,54 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
         std::size_t s = paragraphStart;
         const std::size_t e = i + 1;
         while (true) {
-            if (maxWidth <= 0.0f || width(s, contentEnd(s, e)) <= maxWidth) {
+            // The rest of the paragraph fits? The estimate rules most long rests out without
+            // measuring them.
+            std::size_t restEnd = contentEnd(s, e);
+            if (maxWidth <= 0.0f ||
+                (estimate(s, restEnd) <= maxWidth * kEstimateSlack && width(s, restEnd) <= maxWidth)) {
                 emit(s, e);
                 break;
             }
             // The longest prefix that fits (at least nothing).
-            std::size_t lo = s, hi = e;
-            while (lo < hi) {
-                std::size_t mid = (lo + hi + 1) / 2;
-                if (width(s, mid) <= maxWidth) {
-                    lo = mid;
-                } else {
-                    hi = mid - 1;
+            std::size_t fit = s;
+            if (advance) {
+                // The estimate is close: start there and correct it by measuring.
+                std::size_t lo = s, hi = e;
+                while (lo < hi) {
+                    std::size_t mid = (lo + hi + 1) / 2;
+                    if (estimate(s, mid) <= maxWidth) {
+                        lo = mid;
+                    } else {
+                        hi = mid - 1;
+                    }
                 }
+                fit = lo;
+                while (fit > s && width(s, fit) > maxWidth) {
+                    --fit;
+                }
+                while (fit < e && width(s, fit + 1) <= maxWidth) {
+                    ++fit;
+                }
+            } else {
+                // Galloping first keeps every measured piece within about twice the line.
+                std::size_t lo = s, hi = e;
+                for (std::size_t step = 8; s + step < e; step *= 2) {
+                    if (width(s, s + step) > maxWidth) {
+                        hi = s + step - 1;
+                        break;
+                    }
+                    lo = s + step;
+                }
+                while (lo < hi) {
+                    std::size_t mid = (lo + hi + 1) / 2;
+                    if (width(s, mid) <= maxWidth) {
+                        lo = mid;
+                    } else {
+                        hi = mid - 1;
+                    }
+                }
+                fit = lo;
             }
-            std::size_t fit = lo;
             // Spaces may hang past the edge.
             std::size_t reach = fit;
             while (reach < e && isTrailingSpace(chars[reach].code)) {

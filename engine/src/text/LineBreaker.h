@@ -22,10 +22,14 @@ public:
     // Width of a piece of text in the caller's units.
     using Measure = std::function<float(std::string_view)>;
 
+    // The advance of one character alone, if known: lets most measuring be skipped.
+    using Advance = std::function<float(char32_t)>;
+
     // maxWidth <= 0 means no limit (only mandatory breaks). Empty text gives no lines; a
-    // newline at the very end gives a last, empty line.
+    // newline at the very end gives a last, empty line. Widths always come from `measure`;
+    // `advance` only guides the search.
     static std::vector<Line> breakLines(std::string_view text, float maxWidth,
-                                        const Measure& measure);
+                                        const Measure& measure, const Advance& advance = {});
 };
 
 } // namespace engine
