@@ -21,6 +21,8 @@ struct LetterboxCase {
 
 using RendererTest = render_test::RenderFixture;
 
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.frameW << " x " << c.frameH; }
+
 class LetterboxTest : public render_test::RenderFixture,
                       public ::testing::WithParamInterface<LetterboxCase> {};
 

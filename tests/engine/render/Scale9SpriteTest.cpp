@@ -29,6 +29,10 @@ struct NineCase {
     float corner; // expected drawn corner size in design units
 };
 
+void PrintTo(const NineCase& c, std::ostream* os) {
+    *os << c.size.width << " x " << c.size.height << (c.flipped ? " mirrored" : "");
+}
+
 class Scale9SpriteTest : public render_test::RenderFixture,
                          public ::testing::WithParamInterface<NineCase> {};
 
