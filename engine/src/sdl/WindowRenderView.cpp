@@ -40,9 +40,12 @@ std::unique_ptr<RenderView> WindowRenderView::create(const std::string& name, in
     int width = static_cast<int>(fitted.width);
     int height = static_cast<int>(fitted.height);
 
+    // On dense screens the output has more pixels than the window has points: the frame is
+    // measured in output pixels, so pictures and text are drawn at the screen's own density.
     std::unique_ptr<WindowRenderView> view(new WindowRenderView(name, width, height));
     view->window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, SDL_WINDOW_RESIZABLE);
+                                     width, height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!view->window_) {
         log("RenderView: no window: %s", SDL_GetError());
         return nullptr;
