@@ -1,5 +1,6 @@
 #include "Content/ContentChecker.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -7,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "Content/JsonReader.h"
 #include "Content/StageContent.h"
 #include "engine/StringUtils.h"
 
@@ -56,6 +58,7 @@ bool ContentChecker::run()
     const std::string listFile = "StageList.json";
     std::vector<StageContent::IndexedStageInfo> stages;
     bool listRead = false;
+    std::set<int> namedStages;
     if (std::optional<std::string> text = readWholeFile((data / listFile).string())) {
         std::vector<StageContent::Problem> found;
         StageContent::readSoundStageListElements(*text, stages, found);
@@ -64,6 +67,19 @@ bool ContentChecker::run()
         }
         // A document that is not an array of elements says nothing about its stages.
         listRead = found.empty() || found.front().index >= 0;
+        // Elements with a problem of their own still name their stage.
+        picojson::value document;
+        std::string error;
+        if (listRead && JsonReader::parse(*text, document, error)) {
+            for (const picojson::value& element : document.get<picojson::array>()) {
+                if (element.is<picojson::object>() && element.contains("id") && element.get("id").is<double>()) {
+                    const double id = element.get("id").get<double>();
+                    if (id > INT_MIN && id < INT_MAX) {
+                        namedStages.insert(static_cast<int>(id));
+                    }
+                }
+            }
+        }
     } else {
         add(listFile, -1, "", "file is missing");
     }
@@ -82,7 +98,7 @@ bool ContentChecker::run()
     }
     if (listRead) {
         for (int stage = kFirstStage; stage <= kLastStage; ++stage) {
-            if (!entryOf.count(stage)) {
+            if (!entryOf.count(stage) && !namedStages.count(stage)) {
                 add(listFile, -1, "id", engine::format("stage %d is missing", stage));
             }
         }

@@ -117,4 +117,15 @@ TEST(ContentChecker, NamesTheFileElementAndKeyOfEachPlantedFault)
     }
 }
 
+TEST(ContentChecker, AnElementWithAFaultStillNamesItsStage)
+{
+    ContentCopy content;
+    content.edit("StageList.json", [](auto& a) { at(a, 4).erase("title"); });
+    ContentChecker checker(content.data(), content.root());
+    EXPECT_FALSE(checker.run());
+    std::ostringstream out;
+    checker.print(out);
+    EXPECT_EQ(out.str(), "StageList.json: element 4: title: missing key\n");
+}
+
 } // namespace
