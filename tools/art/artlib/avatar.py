@@ -32,8 +32,10 @@ def look_of(person, cid):
         "bg": safe_color(look.get("bg"), _pick(S.DISC_COLORS, cid, "bg")),
         "gender": "f" if str(gender).lower().startswith("f") else "m",
         "age": age,
-        "eyes": _pick(["round", "narrow", "soft"], cid, "eyes"),
-        "mouth": _pick(["smile", "open", "flat", "grin"], cid, "mouth"),
+        "eyes": look.get("eyes") if look.get("eyes") in ("round", "narrow", "soft")
+        else _pick(["round", "narrow", "soft"], cid, "eyes"),
+        "mouth": look.get("mouth") if look.get("mouth") in ("smile", "open", "flat", "grin")
+        else _pick(["smile", "open", "smile", "grin", "flat"], cid, "mouth"),
     }
 
 

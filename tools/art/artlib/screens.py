@@ -283,7 +283,9 @@ def cutin_base(cast):
     c.rect((0, 20, w, 34), fill=S.GOLD)
     c.rect((0, h - 34, w, h - 20), fill=S.GOLD)
     ui.burst(c, 530, h / 2, 90, 150, 18, (255, 228, 92, 120))
-    face = big_icon(cast, 0, 230)
+    hero = dict(cast.get(0) or {})
+    hero["look"] = dict(hero.get("look") or {}, mouth="open", eyes="round")
+    face = avatar.icon(hero, 0).result().resize((230, 230), Image.LANCZOS)
     c.paste(face, (410, 35))
     c.text((178, h - 70), "ダメ男をつかまえた！", 30, "#ffffff", stroke=4, stroke_fill=darken("#e0524f", 0.35))
     return c
@@ -335,7 +337,7 @@ def verdict(correct):
         ui.burst(c, w / 2, h / 2, 120, 158, 22, S.GOLD)
         c.circle(w / 2, h / 2, 124, fill="#ffffff")
         c.circle(w / 2, h / 2, 112, outline="#e0524f", width=14)
-        c.text((w / 2, h / 2 - 8), "正解！", 84, "#e0524f")
+        c.text((w / 2, h / 2 - 8), "正解！", 64, "#e0524f")
         c.text((w / 2, h / 2 + 70), "CORRECT", 24, S.GOLD_DARK)
     else:
         c.rrect((30, 60, w - 30, h - 60), 40, fill="#5b6a86")
@@ -400,7 +402,7 @@ def tutorial_base():
         else:
             c.rrect((122, y + 20, 238, y + 50), 10, fill=S.BUBBLE_YELLOW)
             glyphs.check(c, 205, y + 74, 16, "#ffffff")
-        c.text((270, y + 50), text, 22, S.INK, anchor="lm", align="left")
+        c.text((266, y + 50), text, 20, S.INK, anchor="lm", align="left")
         y += 140
     c.rrect((40, y + 6, w - 40, y + 120), 20, fill="#fff8ec", outline=S.GOLD, width=3)
     c.text((w / 2, y + 40), "ダメ男はかならず一言でボロを出す", 22, S.INK)
@@ -552,7 +554,7 @@ def detail_words(person):
     for ln in lines:
         c.text((w / 2, y), ln, 20, S.INK_SOFT, kind="regular")
         y += 30
-    words = [wd for wd in person.get("words", []) if isinstance(wd, str)][:2]
+    words = [wd for wd in person.get("words", []) if isinstance(wd, str)][:3]
     y += 12
     for k, wd in enumerate(words):
         fill = S.BUBBLE_GREEN if k % 2 else "#eaf2fd"
