@@ -68,7 +68,11 @@ HttpClient& HttpClient::getInstance() {
     return client;
 }
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    // The queue the worker posts to must outlive the client (statics die in reverse order of
+    // construction), or a transfer finishing during exit would post into a destroyed queue.
+    MainThreadQueue::shared();
+}
 
 HttpClient::~HttpClient() { impl_->shutdown(); }
 
