@@ -24,9 +24,9 @@ using engine::HostValue;
 namespace {
 
 constexpr float kDesignHeight = 1136.0f;
-// The rectangle banner: a medium rectangle at the scale of the design.
-constexpr float kBannerWidth = 600.0f;
-constexpr float kBannerHeight = 500.0f;
+// The rectangle banner: a 300 × 250 medium rectangle on a phone 360 points wide, in design units.
+constexpr float kBannerWidth = 533.0f;
+constexpr float kBannerHeight = 444.0f;
 
 constexpr const char* kStr1 = "(Ljava/lang/String;)V";
 constexpr const char* kStr2 = "(Ljava/lang/String;Ljava/lang/String;)V";
