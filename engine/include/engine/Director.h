@@ -22,7 +22,7 @@ class Scheduler;
 //
 // Scene changes (run, push, replace, pop) are queued: the next scene takes over at the start
 // of the next frame, or at the end of the current frame's tick when the change was asked for
-// during that tick (so the frame drawn already shows it).
+// during that tick (main-thread tasks, actions, timers), so the frame drawn already shows it.
 class Director {
 public:
     static Director* getInstance();
@@ -114,7 +114,6 @@ private:
     RefPtr<Node> notificationNode_;
     bool cleanupOutgoing_ = false;
     bool ended_ = false;
-    bool inTick_ = false;
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;

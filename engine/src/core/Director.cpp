@@ -244,11 +244,9 @@ void Director::mainLoop(float dt) {
     }
     applyNextScene();
 
-    inTick_ = true;
     MainThreadQueue::shared().drain();
     actionManager_->update(dt);
     scheduler_->update(dt);
-    inTick_ = false;
     // A change asked for during the tick shows in this very frame.
     applyNextScene();
 

@@ -188,7 +188,13 @@ struct Application::Loop {
             enterForeground();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            director->setNeedsRedraw();
+            // In the background the loop draws nothing, but an uncovered window still needs
+            // its picture back.
+            if (director->isAnimating()) {
+                director->setNeedsRedraw();
+            } else {
+                director->drawScene();
+            }
             break;
         default:
             break;
