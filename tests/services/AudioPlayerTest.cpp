@@ -153,4 +153,29 @@ TEST_F(AudioPlayerTest, Mp3DecodesAndGarbageDoesNot)
 #endif
 }
 
+// The packaged sounds are what players hear: each must decode, as music and as an effect.
+TEST_F(AudioPlayerTest, EveryPackagedSoundDecodes)
+{
+    const std::filesystem::path sounds = std::filesystem::path(TM_RESOURCES_DIR) / "sound";
+    if (!std::filesystem::is_directory(sounds)) {
+        GTEST_SKIP() << "no packaged sounds yet";
+    }
+    useDriver("dummy");
+    AudioPlayer& audio = AudioPlayer::getInstance();
+    ASSERT_TRUE(audio.hasDevice());
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sounds)) {
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        EXPECT_NE(audio.playEffect(path), 0u) << "does not decode";
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        EXPECT_NE(music, nullptr) << Mix_GetError();
+        if (music) {
+            Mix_FreeMusic(music);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 } // namespace
