@@ -100,6 +100,12 @@ TEST_F(Startup, WithoutNetworkThePackagedContentLoadsAndNothingIsStored)
     ASSERT_TRUE(game.toTitle());
 
     EXPECT_TRUE(log.contains("##############START!!!!!!!!!!!"));
+    EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(),
+              (std::vector<std::string>{"sound", "data", "font"}));
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0f / 60.0f);
+    EXPECT_FALSE(engine::Director::getInstance()->isDisplayStats());
+    EXPECT_EQ(engine::Director::getInstance()->getVisibleSize().width, 640.0f);
+    EXPECT_EQ(engine::Director::getInstance()->getVisibleSize().height, 1136.0f);
     EXPECT_TRUE(log.contains("request failed"));
     EXPECT_TRUE(AppInfo::getInstance()->isReview);
     EXPECT_EQ(AppInfo::getInstance()->version, "1.0.0");
