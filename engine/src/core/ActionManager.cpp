@@ -25,7 +25,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     RefPtr<Action> keep(action);
     action->startWithTarget(target);
     entries_.push_back(Entry{keep, target, paused, false});
-    Node::markDirty();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -114,7 +113,6 @@ void ActionManager::update(float dt) {
     ticking_ = true;
     // Actions started by the steps land past this count and get their first step next tick.
     const std::size_t count = entries_.size();
-    bool stepped = false;
     for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i].removed || entries_[i].paused) {
             continue;
@@ -122,8 +120,9 @@ void ActionManager::update(float dt) {
         RefPtr<Action> action = entries_[i].action;
         // The step may remove the target from its parent (RemoveSelf): keep it until the end.
         RefPtr<Node> target(entries_[i].target);
+        // No redraw is asked for here: the node setters the step calls ask for it when they
+        // change something, so a sequence that only waits keeps the screen idle.
         action->step(dt);
-        stepped = true;
         // Re-read by index: the step may have added entries (and moved the vector).
         if (!entries_[i].removed && action->isDone()) {
             entries_[i].removed = true;
@@ -132,9 +131,6 @@ void ActionManager::update(float dt) {
     }
     ticking_ = false;
     compact();
-    if (stepped) {
-        Node::markDirty();
-    }
 }
 
 void ActionManager::compact() {

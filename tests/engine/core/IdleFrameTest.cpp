@@ -70,10 +70,16 @@ TEST_F(IdleFrameTest, EachKindOfChangeDrawsOneFrame) {
     EXPECT_EQ(drawnDuring(3), 0u);
 }
 
-TEST_F(IdleFrameTest, RunningActionsAndTransitionsDrawEveryFrame) {
+TEST_F(IdleFrameTest, ChangingActionsAndTransitionsDrawEveryFrame) {
     node->runAction(engine::MoveBy::create(0.5f, Vec2{100, 0}));
     EXPECT_EQ(drawnDuring(30), 30u);
     EXPECT_EQ(drawnDuring(10), 0u);
+
+    // Waiting changes nothing on screen; the call at its end does.
+    node->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { node->setOpacity(0); })));
+    EXPECT_EQ(drawnDuring(29), 0u);
+    EXPECT_EQ(drawnDuring(1), 1u);
 
     Director::getInstance()->pushScene(engine::TransitionFade::create(0.5f, Scene::create()));
     EXPECT_EQ(drawnDuring(30), 30u);
