@@ -6,6 +6,7 @@
 #include "engine/Color.h"
 #include "engine/Rect.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 
 namespace engine {
@@ -67,13 +68,16 @@ public:
     std::uint64_t getGeneration() const { return generation_; }
     static bool isLiveGeneration(std::uint64_t generation);
 
-    // Calls made since beginFrame (benchmarks and the "nothing changed" check).
+    // Draws made since beginFrame (benchmarks and the "nothing changed" check). Quads wholly
+    // outside the clip (rows scrolled out of a scroll view) are skipped and not counted.
     int getDrawCallCount() const { return drawCalls_; }
 
     SDL_Renderer* getSDLRenderer() const { return renderer_; }
 
 private:
     void applyClip();
+    // False when the pixel rectangle lies wholly outside the clip (nothing to draw).
+    bool visible(const SDL_Rect& pixels) const;
 
     SDL_Renderer* renderer_;
     std::uint64_t generation_ = 0;
@@ -85,6 +89,11 @@ private:
     float designHeight_ = 0.0f;
     int drawCalls_ = 0;
     std::vector<Rect> clips_;
+    // The clip in effect, in output pixels.
+    int clipLeft_ = 0;
+    int clipTop_ = 0;
+    int clipRight_ = 0;
+    int clipBottom_ = 0;
 };
 
 } // namespace engine

@@ -86,7 +86,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
         return;
     }
     SDL_Rect dst;
-    if (!toPixels(destination, scale_, offsetX_, offsetY_, designHeight_, dst)) {
+    if (!toPixels(destination, scale_, offsetX_, offsetY_, designHeight_, dst) || !visible(dst)) {
         return;
     }
     SDL_Rect src{roundToPixel(sourcePixels.origin.x), roundToPixel(sourcePixels.origin.y),
@@ -106,7 +106,7 @@ void Renderer::fillRect(const Rect& destination, Color4B color) {
         return;
     }
     SDL_Rect dst;
-    if (!toPixels(destination, scale_, offsetX_, offsetY_, designHeight_, dst)) {
+    if (!toPixels(destination, scale_, offsetX_, offsetY_, designHeight_, dst) || !visible(dst)) {
         return;
     }
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -139,7 +139,15 @@ void Renderer::applyClip() {
         // outside the output instead.
         pixels = {-2, -2, 1, 1};
     }
+    clipLeft_ = pixels.x;
+    clipTop_ = pixels.y;
+    clipRight_ = pixels.x + pixels.w;
+    clipBottom_ = pixels.y + pixels.h;
     SDL_RenderSetClipRect(renderer_, &pixels);
+}
+
+bool Renderer::visible(const SDL_Rect& p) const {
+    return p.x < clipRight_ && p.x + p.w > clipLeft_ && p.y < clipBottom_ && p.y + p.h > clipTop_;
 }
 
 void Renderer::setViewport(float scale, float offsetX, float offsetY, int outputWidth,

@@ -91,6 +91,9 @@ TEST_F(RendererTest, ClipRectanglesNest) {
     r.fillRect({0, 0, 640, 1136}, Color4B{0, 255, 0, 255});
     r.popClip();
     r.fillRect({0, 0, 110, 110}, Color4B{0, 0, 255, 255}); // clipped to 100..110
+    const int drawn = r.getDrawCallCount();
+    r.fillRect({400, 400, 50, 50}, Color4B{0, 255, 255, 255}); // wholly outside: skipped
+    EXPECT_EQ(r.getDrawCallCount(), drawn);
     r.popClip();
     r.endFrame();
 
@@ -103,6 +106,7 @@ TEST_F(RendererTest, ClipRectanglesNest) {
     EXPECT_TRUE(near(at(505, 505), {0, 0, 0, 255}));
     EXPECT_TRUE(near(at(105, 105), {0, 0, 255, 255}));
     EXPECT_TRUE(near(at(95, 95), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(at(425, 425), {0, 0, 0, 255}));
 }
 
 struct FitCase {
