@@ -162,6 +162,16 @@ void pushMouse(Uint32 type, int x, int y) {
     SDL_PushEvent(&event);
 }
 
+void pushFinger(Uint32 type, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = 42;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+}
+
 void pushWindowEvent(Uint8 what) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -169,7 +179,7 @@ void pushWindowEvent(Uint8 what) {
     SDL_PushEvent(&event);
 }
 
-TEST(ApplicationWindow, MouseResizeAndFocusReachTheEngine) {
+TEST(ApplicationWindow, MouseFingersResizeAndFocusReachTheEngine) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     WindowDelegate delegate;
     ApplicationOptions options;
@@ -186,6 +196,10 @@ TEST(ApplicationWindow, MouseResizeAndFocusReachTheEngine) {
                       static_cast<int>(window.height / 4));
             pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(window.width / 4),
                       static_cast<int>(window.height / 4));
+        } else if (frame == 2) {
+            // A finger at three quarters across and down: design (480, 284).
+            pushFinger(SDL_FINGERDOWN, 0.75f, 0.75f);
+            pushFinger(SDL_FINGERUP, 0.75f, 0.75f);
         } else if (frame == 3) {
             pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         } else if (frame == 5) {
@@ -202,10 +216,12 @@ TEST(ApplicationWindow, MouseResizeAndFocusReachTheEngine) {
     };
     Application app;
     ASSERT_EQ(app.run(delegate, options), 0);
-    ASSERT_EQ(delegate.began.size(), 1u);
+    ASSERT_EQ(delegate.began.size(), 2u);
     EXPECT_NEAR(delegate.began[0].x, 160.0f, 640.0f / window.width * 2);
     EXPECT_NEAR(delegate.began[0].y, 852.0f, 1136.0f / window.height * 2);
-    EXPECT_EQ(delegate.ended, 1);
+    EXPECT_NEAR(delegate.began[1].x, 480.0f, 640.0f / window.width * 2);
+    EXPECT_NEAR(delegate.began[1].y, 284.0f, 1136.0f / window.height * 2);
+    EXPECT_EQ(delegate.ended, 2);
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"background", "foreground"}));
     EXPECT_EQ(resized, (engine::Size{500, 400})) << "a resized window resizes the frame";
     EXPECT_EQ(visible, (engine::Size{640, 1136})) << "and the whole design area stays visible";
