@@ -1,4 +1,4 @@
-// Not a check: writes build/chat_sheet.png, a chat-like scroll view of bubbles, labels and a
+// Not a check: writes build/chat_sheet.png (and chat_sheet_drag.png), a chat-like scroll view of bubbles, labels and a
 // button, scrolled part way, for a person to look at the text, the clipping and the layout.
 // Run with --gtest_also_run_disabled_tests --gtest_filter='*ChatSheet*'.
 #include <string>
@@ -59,6 +59,15 @@ TEST_F(ChatSheet, DISABLED_WritesChatSheet) {
     view->jumpToPercentVertical(60);
     harness_.stepFrames(1);
     ASSERT_TRUE(harness_.screenshot(std::string(TM_BINARY_DIR) + "/chat_sheet.png"));
+
+    // Held mid-drag past the bottom end: overscroll and the scroll bar.
+    harness_.press(Vec2{320, 400});
+    for (int i = 1; i <= 20; ++i) {
+        harness_.stepFrames(1);
+        harness_.move(Vec2{320, 400 + 30.0f * i});
+    }
+    ASSERT_TRUE(harness_.screenshot(std::string(TM_BINARY_DIR) + "/chat_sheet_drag.png"));
+    harness_.release(Vec2{320, 1000});
 }
 
 } // namespace
