@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// Plays an interval action with a bounce at its end (the classic bounce-out curve).
+// Plays an interval action with a bounce at its end: the motion overshoots nothing, but lands
+// and bounces three times, lower each time, before it settles.
 class EaseBounceOut : public ActionInterval {
 public:
     static EaseBounceOut* create(ActionInterval* action);

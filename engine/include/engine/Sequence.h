@@ -12,7 +12,7 @@ namespace engine {
 // instant actions that fall due in a step all run in that step, in order.
 class Sequence : public ActionInterval {
 public:
-    // Null arguments are skipped, so the classic trailing nullptr is accepted.
+    // Null arguments are skipped, so a list may end in nullptr.
     template <typename... Actions>
     static Sequence* create(Actions... actions) {
         return createWithVector({static_cast<Action*>(actions)...});

@@ -11,7 +11,7 @@ namespace engine {
 // Runs actions at the same time; lasts as long as the longest.
 class Spawn : public ActionInterval {
 public:
-    // Null arguments are skipped, so the classic trailing nullptr is accepted.
+    // Null arguments are skipped, so a list may end in nullptr.
     template <typename... Actions>
     static Spawn* create(Actions... actions) {
         return createWithVector({static_cast<Action*>(actions)...});
