@@ -90,6 +90,11 @@ bool CommandLine::parse(const std::vector<std::string>& args, Options& out, std:
             return false;
         }
     }
+    if (!out.screenshot.empty() && !out.runFor && out.script.empty() && !out.checkContent) {
+        // Without an end there is no last frame to save.
+        error = "--screenshot needs --run-for or --script";
+        return false;
+    }
     return true;
 }
 
@@ -104,7 +109,7 @@ std::string CommandLine::usage()
            "  --base-url URL          app-master host ($TM_BASE_URL)\n"
            "  --seed N                seed of the random numbers\n"
            "  --run-for SECONDS       stop after that much game time\n"
-           "  --screenshot FILE       save the last frame as a PNG\n"
+           "  --screenshot FILE       save the last frame as a PNG (with --run-for or --script)\n"
            "  --script FILE           play the steps in FILE, one per line, then exit:\n"
            "                            wait SECONDS\n"
            "                            tap X Y\n"

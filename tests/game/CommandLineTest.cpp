@@ -55,6 +55,7 @@ TEST(CommandLine, NamesTheArgumentItCannotUse)
         {{"--seed", "-3"}, "argument 2 (-3)"},
         {{"--seed", "99999999999"}, "argument 2 (99999999999)"},
         {{"--script", ""}, "argument 1 (--script)"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs --run-for or --script"},
     };
     for (const auto& [args, named] : cases) {
         CommandLine::Options o;
