@@ -520,24 +520,43 @@ def _scene(c, box, data, cast, seed, full=False):
     """A painted place for photos and story pictures: indoors or out, by day or night, with motifs."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
-    cap = " ".join([s(data.get("caption")), s(data.get("mood")), s(data.get("title"))]).lower()
+    cap = " ".join([s(data.get("caption")), s(data.get("mood")), s(data.get("title")),
+                    s(data.get("description"))]).lower()
     cs = colours(data)
     night = any(k in cap for k in ("night", "夜", "dark", "深夜", "真実", "truth")) or \
         (("sky" in cs) and sum(safe_color(cs["sky"], "#000000")[:3]) < 200)
     dusk = any(k in cap for k in ("dusk", "sunset", "夕", "evening"))
-    indoor = any(k in cs for k in ("wall", "floor", "sofa")) or any(
+    bar = any(k in cap for k in ("counter", "カウンター", " bar ", "bar まりこ", "café", "cafe", "カフェ"))
+    indoor = bar or any(k in cs for k in ("wall", "floor", "sofa")) or any(
         k in cap for k in ("room", "flat", "部屋", "indoor", "店内", "office"))
     if indoor:
-        wall = col(data, ("wall",), "#f4efe6")
-        floor = col(data, ("floor",), "#c9a27a")
+        wall = col(data, ("wall", "sky"), "#f4efe6" if not bar else "#f2b880")
+        floor = col(data, ("floor", "ground"), "#c9a27a" if not bar else "#6b3f2a")
         c.rect(box, fill=wall)
         fy = y0 + h * 0.68
-        c.rect((x0, fy, x1, y1), fill=floor)
-        c.rect((x0, fy - 6, x1, fy), fill=darken(wall, 0.12))
-        # a window on the wall
-        c.rrect((x0 + w * 0.08, y0 + h * 0.1, x0 + w * 0.34, y0 + h * 0.42), 6, fill="#cfe6f7",
-                outline="#ffffff", width=6)
-        _room_objects(c, box, fy, data, cs, cap)
+        if bar:
+            # a shelf of bottles, warm lamps and a long counter
+            for k in range(7):
+                lx = x0 + w * (k + 0.5) / 7
+                c.line([(lx, y0), (lx, y0 + h * 0.08)], (60, 40, 30, 200), 2)
+                c.circle(lx, y0 + h * 0.09, min(w, h) * 0.022, fill="#ffe49a")
+            sy = y0 + h * 0.3
+            c.rect((x0, sy, x1, sy + 10), fill=darken(floor, 0.2))
+            for k in range(12):
+                bx = x0 + 20 + k * (w - 40) / 12
+                hue = ["#3fb37a", "#c0392b", "#f2c14e", "#8a63c9", "#4f86d9"][k % 5]
+                c.rrect((bx, sy - 60, bx + 22, sy), 6, fill=rgba(hue, 220))
+                c.rect((bx + 7, sy - 80, bx + 15, sy - 58), fill=rgba(hue, 220))
+            c.rect((x0, y0 + h * 0.62, x1, y0 + h * 0.7), fill=darken(floor, 0.1))
+            c.rect((x0, y0 + h * 0.7, x1, y1), fill=floor)
+            fy = y1 + 1
+        if not bar:
+            c.rect((x0, fy, x1, y1), fill=floor)
+            c.rect((x0, fy - 6, x1, fy), fill=darken(wall, 0.12))
+            # a window on the wall
+            c.rrect((x0 + w * 0.08, y0 + h * 0.1, x0 + w * 0.34, y0 + h * 0.42), 6, fill="#cfe6f7",
+                    outline="#ffffff", width=6)
+            _room_objects(c, box, fy, data, cs, cap)
     else:
         if night:
             top, bottom = col(data, ("sky",), "#14213d"), "#2c3e6b"
@@ -594,10 +613,10 @@ def _scene(c, box, data, cast, seed, full=False):
     ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
     if ids:
         n = len(ids)
-        size = min(w * 0.7 / n + 30, h * 0.4, 320)
+        size = min(w * 0.7 / n + 30, h * 0.4, 320) if not full else min(w * 0.84 / n, 300)
         for k, cid in enumerate(ids):
-            cx = x0 + w * (k + 1) / (n + 1)
-            cy = y1 - h * 0.16 - size / 2
+            cx = x0 + w * (k + 1) / (n + 1) if not full else x0 + w * (k + 0.5) / n
+            cy = (y1 - h * 0.16 - size / 2) if not full else y0 + h * 0.5 - (size * 0.35 if k % 2 else 0)
             img = avatar.icon(cast.get(cid), cid).result().resize((int(size), int(size)), Image.LANCZOS)
             ring = Canvas(int(size), int(size), ss=1)
             ring.paste(img, (0, 0))
@@ -949,10 +968,18 @@ def scene(data, cast, full=False):
     if full:
         if title:
             c.text((w / 2, 170), title, fit_size(title, 60, w - 60), "#ffffff", stroke=4, stroke_fill=(0, 0, 0, 150))
-        y = h - 200
-        for ln in lines[:3]:
-            c.text((w / 2, y), ln, fit_size(ln, 28, w - 60, "regular"), "#ffffff", kind="regular")
-            y += 42
+        objs = [o for o in texts(data.get("objects")) if o]
+        if objs:
+            _objects(c, (60, h * 0.08 + (90 if title else 0), w - 60, h * 0.08 + (90 if title else 0)
+                         + 74 * len(objs)), data)
+        cap = caption_text(data)
+        y = h * 0.74
+        for ln in lines[:4]:
+            c.text((w / 2, y), ln, fit_size(ln, 30, w - 60), "#ffffff", stroke=3, stroke_fill=(0, 0, 0, 140))
+            y += 44
+        if cap:
+            c.text((w / 2, y + 24), cap, fit_size(cap, 26, w - 60, "regular"), (255, 255, 255, 220),
+                   kind="regular")
     elif title:
         c.rect((0, h - 56, w, h), fill=(0, 0, 0, 120))
         c.text((w / 2, h - 28), title, fit_size(title, 24, w - 30), "#ffffff")
