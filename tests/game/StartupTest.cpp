@@ -16,6 +16,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Node.h"
 #include "engine/StringUtils.h"
@@ -127,6 +128,45 @@ TEST_F(Startup, WithoutNetworkThePackagedContentLoadsAndNothingIsStored)
     EXPECT_EQ(engine::AudioPlayer::getInstance().musicStartCount(), tunesBefore + 1);
     // The splash is gone for good: the title is the only scene.
     EXPECT_EQ(game.harness().sceneStack().size(), 1u);
+}
+
+TEST_F(Startup, EveryFailedRequestIsLoggedAndTheGameGoesOn)
+{
+    // A host that never answers would hold the splash for the client's whole time-out.
+    const engine::HttpSettings usual = engine::HttpClient::getInstance().settings();
+    engine::HttpSettings quick = usual;
+    quick.totalTimeoutMs = 400;
+    struct Case {
+        const char* name;
+        int status;
+        bool neverAnswer;
+        bool cutShort;
+    };
+    for (const Case& c : std::vector<Case>{{"host error", 500, false, false},
+                                           {"no answer", 200, true, false},
+                                           {"body cut short", 200, false, true},
+                                           {"not found", 404, false, false}}) {
+        SCOPED_TRACE(c.name);
+        gametest::TempDir dir;
+        testsupport::LoopbackHttpServer server;
+        auto route = answer(R"({"StageList": )" + quoted(remoteStageList()) + "}");
+        route.status = c.status;
+        route.neverAnswer = c.neverAnswer;
+        if (c.cutShort) {
+            route.sendBytes = route.body.size() / 2;
+        }
+        server.route(kDocumentPath, route);
+        LogCapture log;
+        GameStart game(server.url("/"), dir.str());
+        engine::HttpClient::getInstance().setSettings(quick);
+        ASSERT_TRUE(game.toTitle());
+        EXPECT_TRUE(log.contains("request failed"));
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(3).title, "事件3");
+        EXPECT_FALSE(store().hasKey("StageListJson"));
+        EXPECT_TRUE(AppInfo::getInstance()->appMaster.empty() ||
+                    AppInfo::getInstance()->appMaster["StageList"].is<picojson::null>());
+    }
+    engine::HttpClient::getInstance().setSettings(usual);
 }
 
 TEST_F(Startup, RemoteContentIsUsedStoredAndServesLaterStartsWithoutNetwork)
