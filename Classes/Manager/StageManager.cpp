@@ -31,6 +31,17 @@ void logRejection(const std::string& what, const std::vector<StageContent::Probl
     }
 }
 
+// Problems the reader mended on its own (a picture name leaving its folder), once per load.
+void logMended(const std::string& what, const std::vector<StageContent::Problem>& problems)
+{
+    for (const auto& problem : problems) {
+        if (!problem.rejects) {
+            engine::log("%s: element %d: %s: %s", what.c_str(), problem.index, problem.key.c_str(),
+                        problem.reason.c_str());
+        }
+    }
+}
+
 // The records of the first valid source: the app master (then stored for later runs), the
 // stored copy, the packaged file. A source that fails validation is passed over and logged.
 template <typename Record>
@@ -44,6 +55,7 @@ std::vector<Record> loadDocument(const Source& source, Reader<Record> read, bool
         if (!remote.is<std::string>()) {
             engine::log("remote %s rejected: not a string", source.remoteKey.c_str());
         } else if (read(remote.get<std::string>(), records, &problems)) {
+            logMended("remote " + source.remoteKey, problems);
             engine::KeyValueStore::shared().setString(source.storeKey, remote.get<std::string>());
             stored = true;
             return records;
@@ -56,6 +68,7 @@ std::vector<Record> loadDocument(const Source& source, Reader<Record> read, bool
     const std::string copy = engine::KeyValueStore::shared().getString(source.storeKey, "");
     if (!copy.empty()) {
         if (read(copy, records, &problems)) {
+            logMended("stored " + source.storeKey, problems);
             return records;
         }
         logRejection("stored " + source.storeKey, problems);
@@ -68,6 +81,7 @@ std::vector<Record> loadDocument(const Source& source, Reader<Record> read, bool
         return {};
     }
     if (read(*packaged, records, &problems)) {
+        logMended(source.file, problems);
         return records;
     }
     logRejection(source.file, problems);
