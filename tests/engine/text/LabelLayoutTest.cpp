@@ -138,6 +138,23 @@ TEST_F(LabelLayoutTest, RunsWiderThanTheLineBreakByForce) {
     }
 }
 
+TEST_F(LabelLayoutTest, MalformedTextIsLaidOutWithoutFault) {
+    // Content comes from a remote document: broken UTF-8 must not break the label.
+    const std::string cases[] = {
+        "\xff\xfe壊れた文字",
+        repeat("あ", 14) + "\xe3\x81" + repeat("い", 14),
+        "末尾が切れている\xe3\x81",
+        std::string("途中に\0ヌル", 15),
+    };
+    for (const std::string& text : cases) {
+        Label* label = message(text);
+        EXPECT_GE(label->getLineCount(), 1);
+        for (float w : label->getLineWidths()) {
+            EXPECT_LE(w, 300);
+        }
+    }
+}
+
 TEST_F(LabelLayoutTest, LatinTextBreaksBetweenWords) {
     const std::string text = "The quick brown fox jumps over the lazy dog and keeps on running.";
     Label* label = message(text);
