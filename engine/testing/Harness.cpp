@@ -171,6 +171,23 @@ void Harness::drag(Vec2 from, Vec2 to, double seconds) {
     release(to);
 }
 
+Vec2 Harness::centreOf(const Node* node) {
+    if (!node) {
+        return {};
+    }
+    const Size size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2{size.width / 2, size.height / 2});
+}
+
+bool Harness::tapNode(const std::string& namePath) {
+    Node* node = find(namePath);
+    if (!node) {
+        return false;
+    }
+    tap(centreOf(node));
+    return true;
+}
+
 Node* Harness::find(const std::string& namePath) const {
     Scene* scene = runningScene();
     return scene ? scene->findByNamePath(namePath) : nullptr;

@@ -14,6 +14,7 @@
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/testing/Harness.h"
@@ -84,6 +85,33 @@ TEST(Harness, ScreenshotWritesThePixelsOfTheFrame) {
     EXPECT_EQ(pixel[2], 0);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(image);
+}
+
+TEST(Harness, TapNodeHitsTheMiddleOfANamedNode) {
+    Harness harness;
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* layer = engine::Node::create();
+    layer->setName("main_layer");
+    layer->setPosition(Vec2{100, 200});
+    scene->addChild(layer);
+    engine::Node* button = engine::Node::create();
+    button->setName("start");
+    button->setContentSize(engine::Size{80, 40});
+    button->setAnchorPoint(Vec2{0.5f, 0.5f});
+    button->setPosition(Vec2{220, 300});
+    layer->addChild(button);
+    harness.runScene(scene);
+
+    std::vector<Vec2> seen;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](engine::Touch* touch, engine::Event*) {
+        seen.push_back(touch->getLocation());
+        return false;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    EXPECT_TRUE(harness.tapNode("main_layer/start"));
+    EXPECT_FALSE(harness.tapNode("main_layer/missing"));
+    EXPECT_EQ(seen, (std::vector<Vec2>{{320, 500}}));
 }
 
 // The game's delegate stops the frame loop in the background and restarts it on return.

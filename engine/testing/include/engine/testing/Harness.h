@@ -59,6 +59,12 @@ public:
     // Press at `from`, move in even steps over `seconds` (one per frame), release at `to`.
     void drag(Vec2 from, Vec2 to, double seconds);
 
+    // Taps the middle of the node at `namePath` (as find() resolves it). False, and no touch,
+    // when there is no such node.
+    bool tapNode(const std::string& namePath);
+    // The middle of a node's content box in world design units.
+    static Vec2 centreOf(const Node* node);
+
     // A node by its path of names from the running scene ("main_layer/talk_bg"), or null.
     Node* find(const std::string& namePath) const;
     Scene* runningScene() const;
