@@ -237,21 +237,32 @@ TEST_F(ScrollViewTest, ContentOutsideTheViewIsNeitherDrawnNorTouched) {
     view_->addChild(engine::LayerColor::create(Color4B{255, 0, 0, 255}, 640, 2000), -1);
     view_->jumpToTop();
     addButton(1160); // on screen y 10-110: mostly below the view's bottom edge at 100
-    // Half way down, the content reaches far beyond both edges of the view.
-    view_->jumpToPercentVertical(50);
-    widget_test::Surface frame = capture();
-    const Color4B red{255, 0, 0, 255};
-    EXPECT_EQ(colourAt(frame, Vec2{100, kViewBottom + 2}), red);
-    EXPECT_EQ(colourAt(frame, Vec2{100, kViewBottom + kViewHeight - 2}), red);
-    EXPECT_NE(colourAt(frame, Vec2{100, kViewBottom - 2}), red);
-    EXPECT_NE(colourAt(frame, Vec2{100, kViewBottom + kViewHeight + 2}), red);
-    view_->jumpToTop();
+    // The same rectangle on screen placed by its corner and, as the chat does, by its middle.
+    const struct {
+        Vec2 anchor;
+        Vec2 position;
+    } placements[] = {{{0, 0}, {0, kViewBottom}}, {{0.5f, 0.5f}, {320, kViewBottom + 400}}};
+    for (const auto& placement : placements) {
+        view_->setAnchorPoint(placement.anchor);
+        view_->setPosition(placement.position);
+        phases_.clear();
+        // Half way down, the content reaches far beyond both edges of the view.
+        view_->jumpToPercentVertical(50);
+        widget_test::Surface frame = capture();
+        const Color4B red{255, 0, 0, 255};
+        EXPECT_EQ(colourAt(frame, Vec2{100, kViewBottom + 2}), red);
+        EXPECT_EQ(colourAt(frame, Vec2{100, kViewBottom + kViewHeight - 2}), red);
+        EXPECT_NE(colourAt(frame, Vec2{100, kViewBottom - 2}), red);
+        EXPECT_NE(colourAt(frame, Vec2{100, kViewBottom + kViewHeight + 2}), red);
+        view_->jumpToTop();
 
-    // The part of the button under the view's bottom edge cannot be pressed; its part inside can.
-    harness_.tap(Vec2{320, kViewBottom - 5});
-    EXPECT_TRUE(phases_.empty());
-    harness_.tap(Vec2{320, kViewBottom + 5});
-    EXPECT_EQ(phases_, (Phases{"began", "ended"}));
+        // The part of the button under the view's bottom edge cannot be pressed; its part
+        // inside can.
+        harness_.tap(Vec2{320, kViewBottom - 5});
+        EXPECT_TRUE(phases_.empty());
+        harness_.tap(Vec2{320, kViewBottom + 5});
+        EXPECT_EQ(phases_, (Phases{"began", "ended"}));
+    }
 }
 
 TEST_F(ScrollViewTest, NonSwallowingListenerInsideSharesTheTouch) {
