@@ -235,7 +235,17 @@ def finish_loop(track, mp3, kbps, reverb="40 50 70"):
         _run(["sox", "-R", "-D", raw, wet, "reverb"] + reverb.split())
         n = track.n
         _run(["sox", "-R", "-D", wet, mid, "trim", f"{n}s", f"{n}s", "gain", "-n", "-1.5"])
+        seam = _seam(mid)
         _encode(mid, mp3, kbps)
+    print(f"loop {os.path.basename(mp3)}: {n} samples, jump at the seam {seam[0]}, "
+          f"largest jump inside {seam[1]}")
+
+
+def _seam(path):
+    """The sample jump from the loop's last sample to its first, beside the median step inside it."""
+    with wave.open(path, "rb") as f:
+        data = array.array("h", f.readframes(f.getnframes()))
+    return abs(data[0] - data[-1]), max(abs(data[i + 1] - data[i]) for i in range(len(data) - 1))
 
 
 def finish_effect(samples, mp3, reverb=None):
