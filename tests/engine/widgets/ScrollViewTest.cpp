@@ -164,6 +164,10 @@ TEST_F(ScrollViewTest, FlingCarriesOnAndComesToRestInRange) {
     EXPECT_FALSE(view_->isScrolling());
     EXPECT_GT(y() - released, 100) << "the content kept moving after the finger left";
     EXPECT_LE(y(), 0);
+    // At rest (the scroll bar faded out) the view asks for no more frames.
+    const auto drawn = harness_.drawnFrames();
+    harness_.stepFrames(30);
+    EXPECT_EQ(harness_.drawnFrames(), drawn);
 
     // A hard fling towards the end stops at the end.
     view_->jumpToTop();
