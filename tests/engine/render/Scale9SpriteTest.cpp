@@ -27,10 +27,12 @@ struct NineCase {
     Size size;
     bool flipped;
     float corner; // expected drawn corner size in design units
+    int windowScale = 1;
 };
 
 void PrintTo(const NineCase& c, std::ostream* os) {
-    *os << c.size.width << " x " << c.size.height << (c.flipped ? " mirrored" : "");
+    *os << c.size.width << " x " << c.size.height << (c.flipped ? " mirrored" : "") << " in a "
+        << c.windowScale << "x window";
 }
 
 class Scale9SpriteTest : public render_test::RenderFixture,
@@ -38,10 +40,11 @@ class Scale9SpriteTest : public render_test::RenderFixture,
 
 // A 30 × 30 picture cut in thirds: four coloured 10 × 10 corners, grey edges, a white centre.
 // Stretched to any size the corners stay 10 × 10 and in their places; below two corners'
-// worth they shrink in proportion; mirrored, left and right corners swap.
+// worth they shrink in proportion; mirrored, left and right corners swap. In a window three
+// times the design size everything, corners included, is three times as many pixels.
 TEST_P(Scale9SpriteTest, CornersKeepTheirSize) {
     const NineCase& c = GetParam();
-    makeView(640, 1136);
+    makeView(640 * c.windowScale, 1136 * c.windowScale);
     std::string path = render_test::writeImage(
         dir_, "nine.png", 30, 30,
         {{0, 0, 30, 30, kGrey}, {10, 10, 10, 10, kWhite}, {0, 0, 10, 10, kRed},
@@ -63,9 +66,11 @@ TEST_P(Scale9SpriteTest, CornersKeepTheirSize) {
     SurfacePtr frame(view_->capturePixels());
     ASSERT_TRUE(frame);
 
-    // Whole design units from the node's bottom-left corner.
+    // The middle of a whole design unit, counted from the node's bottom-left corner.
+    const float s = static_cast<float>(c.windowScale);
     auto at = [&](float x, float y) {
-        return pixelAt(frame.get(), 100 + static_cast<int>(x), 1135 - 100 - static_cast<int>(y));
+        return pixelAt(frame.get(), static_cast<int>((100 + x + 0.5f) * s),
+                       static_cast<int>((1136 - 100 - y - 0.5f) * s));
     };
     const float w = c.size.width;
     const float h = c.size.height;
@@ -99,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Scale9SpriteTest,
                                            NineCase{{90, 90}, false, 10},   // 3×
                                            NineCase{{90, 90}, true, 10},    // 3× mirrored
                                            NineCase{{300, 40}, false, 10},  // a wide bubble
-                                           NineCase{{12, 12}, false, 6}));  // smaller than two corners
+                                           NineCase{{12, 12}, false, 6},    // smaller than two corners
+                                           NineCase{{30, 30}, false, 10, 3},
+                                           NineCase{{90, 90}, true, 10, 3}));
 
 // Changing the picture later (a chat bubble turning yellow when selected): the new image
 // brings its own size and slicing; a missing one changes nothing.
