@@ -267,7 +267,8 @@ void Label::rasterize(Renderer& renderer) {
         case TextHAlignment::CENTER: x = (pixelsWide - glyphs->w) / 2; break;
         case TextHAlignment::RIGHT: x = pixelsWide - glyphs->w; break;
         }
-        int y = static_cast<int>(std::lround((top + lineHeight_ * static_cast<float>(i)) * rasterScale));
+        float lineTop = top + lineHeight_ * static_cast<float>(i);
+        int y = static_cast<int>(std::lround(lineTop * rasterScale));
         SDL_Rect at{x, y, glyphs->w, glyphs->h};
         SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(glyphs, nullptr, canvas, &at);

@@ -107,30 +107,29 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
         }
         return measure(text.substr(chars[from].begin, chars[to - 1].end - chars[from].begin));
     };
-    // Emits chars [from, to) without trailing spaces or newline characters.
-    auto emit = [&](std::size_t from, std::size_t to) {
-        std::size_t last = to;
-        while (last > from &&
-               (isTrailingSpace(chars[last - 1].code) || isMandatoryBreakChar(chars[last - 1].code))) {
-            --last;
-        }
-        std::size_t begin = from < chars.size() ? chars[from].begin : text.size();
-        std::size_t end = last > from ? chars[last - 1].end : begin;
-        lines.push_back(Line{begin, end});
-    };
-    auto contentEnd = [&](std::size_t from, std::size_t to) { // drop what hangs past the edge
+    // Drops what may hang past the edge: trailing spaces and the newline itself.
+    auto contentEnd = [&](std::size_t from, std::size_t to) {
         while (to > from && (isTrailingSpace(chars[to - 1].code) ||
                              isMandatoryBreakChar(chars[to - 1].code))) {
             --to;
         }
         return to;
     };
+    // Emits the line of chars [from, to).
+    auto emit = [&](std::size_t from, std::size_t to) {
+        std::size_t last = contentEnd(from, to);
+        std::size_t begin = from < chars.size() ? chars[from].begin : text.size();
+        std::size_t end = last > from ? chars[last - 1].end : begin;
+        lines.push_back(Line{begin, end});
+    };
 
     std::size_t paragraphStart = 0;
     const std::size_t n = chars.size();
     for (std::size_t i = 0; i < n; ++i) {
         bool lastChar = i + 1 == n;
-        bool mandatory = breakAfter(i) == LINEBREAK_MUSTBREAK && (!lastChar || isMandatoryBreakChar(chars[i].code));
+        // The library also marks the end of the text as a mandatory break.
+        bool mandatory = breakAfter(i) == LINEBREAK_MUSTBREAK &&
+                         (!lastChar || isMandatoryBreakChar(chars[i].code));
         if (!mandatory && !lastChar) {
             continue;
         }
@@ -141,8 +140,8 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
             // The rest of the paragraph fits? The estimate rules most long rests out without
             // measuring them.
             std::size_t restEnd = contentEnd(s, e);
-            if (maxWidth <= 0.0f ||
-                (estimate(s, restEnd) <= maxWidth * kEstimateSlack && width(s, restEnd) <= maxWidth)) {
+            if (maxWidth <= 0.0f || (estimate(s, restEnd) <= maxWidth * kEstimateSlack &&
+                                     width(s, restEnd) <= maxWidth)) {
                 emit(s, e);
                 break;
             }

@@ -1,5 +1,6 @@
-// Not a check: writes build/chat_sheet.png (and chat_sheet_drag.png), a chat-like scroll view of bubbles, labels and a
-// button, scrolled part way, for a person to look at the text, the clipping and the layout.
+// Not a check: writes build/chat_sheet.png (and chat_sheet_drag.png), a chat-like scroll view
+// of bubbles, labels and a button, scrolled part way, for a person to look at the text, the
+// clipping and the layout.
 // Run with --gtest_also_run_disabled_tests --gtest_filter='*ChatSheet*'.
 #include <string>
 
