@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/Application.h"
 #include "engine/ApplicationDelegate.h"
@@ -130,6 +132,19 @@ void Harness::stepFrames(int frames) {
 
 void Harness::stepSeconds(double seconds) {
     stepFrames(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+}
+
+bool Harness::stepUntil(const std::function<bool()>& condition, double maxWallSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(std::max(0.0, maxWallSeconds));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stepFrames(1);
+    }
+    return true;
 }
 
 void Harness::tap(Vec2 location) {

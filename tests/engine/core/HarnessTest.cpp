@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "engine/ApplicationDelegate.h"
@@ -14,6 +16,7 @@
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
@@ -112,6 +115,18 @@ TEST(Harness, TapNodeHitsTheMiddleOfANamedNode) {
     EXPECT_TRUE(harness.tapNode("main_layer/start"));
     EXPECT_FALSE(harness.tapNode("main_layer/missing"));
     EXPECT_EQ(seen, (std::vector<Vec2>{{320, 500}}));
+}
+
+TEST(Harness, StepUntilWaitsForWorkFromAnotherThread) {
+    Harness harness;
+    bool delivered = false;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        engine::MainThreadQueue::shared().post([&] { delivered = true; });
+    });
+    EXPECT_TRUE(harness.stepUntil([&] { return delivered; }));
+    worker.join();
+    EXPECT_FALSE(harness.stepUntil([] { return false; }, 0.05));
 }
 
 // The game's delegate stops the frame loop in the background and restarts it on return.

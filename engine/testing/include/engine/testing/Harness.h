@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
     void stepFrames(int frames = 1);
     // Whole frames covering `seconds` (rounded to the nearest frame).
     void stepSeconds(double seconds);
+
+    // Steps frames until `condition` holds, for work done on other threads (an HTTP answer):
+    // between frames it waits a millisecond of real time so the worker can progress. Gives up
+    // after `maxWallSeconds` of real time. Returns whether the condition came true.
+    bool stepUntil(const std::function<bool()>& condition, double maxWallSeconds = 10.0);
 
     // Touches at design coordinates (origin bottom-left), as one finger. tap = press, one
     // frame, release.
