@@ -235,7 +235,7 @@ std::optional<engine::HostValue> JniHostBridge::callStatic(const std::string& cl
     }
     // The method ran; what it threw stays on the host's side.
     if (clearException(env, what)) {
-        return engine::HostValue{};
+        return std::optional<engine::HostValue>(std::in_place);
     }
     return value;
 }

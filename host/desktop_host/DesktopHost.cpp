@@ -123,7 +123,7 @@ std::optional<HostValue> DesktopHost::callStatic(const std::string& cls, const s
     } else if (name == "showInterstitial") {
         showInterstitial();
     }
-    return HostValue{};
+    return std::optional<HostValue>(std::in_place);
 }
 
 engine::Node* DesktopHost::attachRoot()

@@ -46,7 +46,7 @@ std::optional<engine::HostValue> RecordingHost::callStatic(const std::string& cl
         Call call = calls_.back();
         run(call);
     }
-    return engine::HostValue{};
+    return std::optional<engine::HostValue>(std::in_place);
 }
 
 bool RecordingHost::answer(const std::string& eventName)
