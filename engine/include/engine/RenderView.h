@@ -64,7 +64,8 @@ public:
     // design units (origin bottom-left).
     Vec2 convertToDesign(Vec2 pixel) const;
 
-    // Called when the output changes size (window resized); recomputes the letterbox.
+    // Called when the output changes size (window resized); recomputes the letterbox. A
+    // headless view keeps the size it was made with (the call is logged and ignored).
     void setFrameSize(int width, int height);
 
     Renderer& getRenderer() { return *renderer_; }
