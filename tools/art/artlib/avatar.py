@@ -36,6 +36,10 @@ def look_of(person, cid):
         else _pick(["round", "narrow", "soft"], cid, "eyes"),
         "mouth": look.get("mouth") if look.get("mouth") in ("smile", "open", "flat", "grin")
         else _pick(["smile", "open", "smile", "grin", "flat"], cid, "mouth"),
+        # small differences so that two people with the same look data are still told apart
+        "cut": _pick([0, 1, 2, 3], cid, "cut"),
+        "face": _pick(["oval", "round", "long", "square"], cid, "face"),
+        "brows": _pick([2.4, 3.0, 3.8], cid, "brows"),
     }
 
 
@@ -86,7 +90,15 @@ def _face(c, look, cid):
     if look["accessory"] == "earring":
         c.circle(cx - 32, cy + 7, 4, fill=S.GOLD)
         c.circle(cx + 32, cy + 7, 4, fill=S.GOLD)
-    c.ellipse((cx - 31, cy - 36, cx + 31, cy + 32), fill=skin)
+    face = look.get("face", "oval")
+    if face == "round":
+        c.ellipse((cx - 33, cy - 35, cx + 33, cy + 31), fill=skin)
+    elif face == "long":
+        c.ellipse((cx - 29, cy - 37, cx + 29, cy + 35), fill=skin)
+    elif face == "square" and look["gender"] == "m":
+        c.rrect((cx - 31, cy - 36, cx + 31, cy + 32), 22, fill=skin)
+    else:
+        c.ellipse((cx - 31, cy - 36, cx + 31, cy + 32), fill=skin)
     ink = "#2b2230"
     ey = cy - 3
     eyes = look["eyes"]
@@ -104,8 +116,9 @@ def _face(c, look, cid):
         # brows
         hc = darken(look["hair_color"], 0.1)
         tilt = 2 if look["gender"] == "m" else 0
-        c.line([(cx - 20, ey - 12 + tilt), (cx - 7, ey - 14)], hc, 3)
-        c.line([(cx + 7, ey - 14), (cx + 20, ey - 12 + tilt)], hc, 3)
+        bw = look.get("brows", 3)
+        c.line([(cx - 20, ey - 12 + tilt), (cx - 7, ey - 14)], hc, bw)
+        c.line([(cx + 7, ey - 14), (cx + 20, ey - 12 + tilt)], hc, bw)
     # cheeks
     blush = mix(skin, "#ff7a8a", 0.35)
     c.ellipse((cx - 25, cy + 4, cx - 13, cy + 11), fill=rgba(blush, 150))
@@ -169,12 +182,13 @@ def _hair_front(c, look):
         for i in range(3):
             c.arc((cx - 26 + i * 8, 27, cx + 34, 70), 200, 270, hl, 1.8)
         return
-    # short, long, bob, ponytail: a cap of hair with a fringe
-    c.pieslice((cx - 35, 22, cx + 35, 86), 180, 360, hc)
     if style == "short":
-        c.polygon([(cx - 35, 54), (cx - 33, 40), (cx + 8, 36), (cx - 4, 46), (cx - 24, 48), (cx - 30, 60)],
-                  fill=hc)
-        c.polygon([(cx + 35, 54), (cx + 33, 40), (cx + 10, 38), (cx + 30, 58)], fill=hc)
+        _short_hair(c, look, cx, hc, hl)
+        return
+    # long, bob, ponytail: a cap of hair with a fringe
+    c.pieslice((cx - 35, 22, cx + 35, 86), 180, 360, hc)
+    if False:
+        pass
     else:
         # side-swept fringe
         c.polygon([(cx - 34, 62), (cx - 33, 40), (cx + 20, 34), (cx + 4, 48), (cx - 14, 50), (cx - 24, 56)],
@@ -184,6 +198,36 @@ def _hair_front(c, look):
             c.rect((cx - 38, 50, cx - 29, 92 if style == "long" else 80), fill=hc)
             c.rect((cx + 29, 50, cx + 38, 92 if style == "long" else 80), fill=hc)
     c.arc((cx - 22, 27, cx + 18, 60), 210, 280, hl, 2.5)
+
+
+def _short_hair(c, look, cx, hc, hl):
+    """Four short cuts: parted left, parted right, a crop, and curtains parted in the middle."""
+    cut = look.get("cut", 0)
+    if cut == 2:
+        c.pieslice((cx - 34, 24, cx + 34, 76), 180, 360, hc)
+        c.rrect((cx - 33, 36, cx + 33, 46), 5, fill=hc)
+        for k in range(7):
+            x = cx - 27 + k * 9
+            c.line([(x, 30), (x + 3, 40)], hl, 1.6)
+        c.rect((cx - 35, 44, cx - 29, 60), fill=hc)
+        c.rect((cx + 29, 44, cx + 35, 60), fill=hc)
+        return
+    c.pieslice((cx - 35, 21, cx + 35, 82), 180, 360, hc)
+    c.rect((cx - 35, 50, cx - 29, 62), fill=hc)
+    c.rect((cx + 29, 50, cx + 35, 62), fill=hc)
+    if cut == 3:
+        c.polygon([(cx - 2, 30), (cx - 33, 44), (cx - 34, 56), (cx - 20, 44)], fill=hc)
+        c.polygon([(cx + 2, 30), (cx + 33, 44), (cx + 34, 56), (cx + 20, 44)], fill=hc)
+        c.line([(cx, 26), (cx, 36)], darken(hc, 0.3), 1.6)
+        return
+    sign = -1 if cut == 0 else 1
+    # the parting sits above one eye; the fringe sweeps to the other side
+    px = cx + sign * 14
+    c.polygon([(px, 28), (cx - sign * 34, 40), (cx - sign * 34, 58), (cx - sign * 18, 46), (px - sign * 4, 42)],
+              fill=hc)
+    c.polygon([(px, 28), (cx + sign * 34, 44), (cx + sign * 34, 56)], fill=hc)
+    c.line([(px, 26), (px - sign * 2, 36)], darken(hc, 0.3), 1.6)
+    c.arc((cx - 24, 26, cx + 20, 56), 210, 270, hl, 2.2)
 
 
 def _accessory(c, look):
