@@ -36,6 +36,8 @@ public:
     // The visible rectangle.
     void setContentSize(const Size& size) override;
 
+    // The container's name, for name paths through the scroll view.
+    static constexpr const char* kInnerContainerName = "inner_container";
     Node* getInnerContainer() const { return container_.get(); }
     // Keeps the container's top edge where it was in the view, then brings it back in range.
     void setInnerContainerSize(const Size& size);

@@ -50,6 +50,9 @@ bool ScrollView::init() {
         return false;
     }
     container_ = Node::create();
+    // Named so that name paths can reach the content ("…/scroll/inner_container/row").
+    container_->setName(kInnerContainerName);
+    // The base's own two-argument form: the named forms call back into our overrides.
     Node::addChild(container_.get(), 0);
 
     listener_ = EventListenerTouchOneByOne::create();

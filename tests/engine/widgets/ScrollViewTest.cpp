@@ -102,6 +102,8 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheInnerContainer) {
     view_->addChild(row, 0, "row");
     EXPECT_EQ(row->getParent(), view_->getInnerContainer());
     EXPECT_EQ(view_->getInnerContainer()->getChildByName("row"), row);
+    view_->setName("scroll");
+    EXPECT_EQ(harness_.find("scroll/inner_container/row"), row);
     view_->removeAllChildren();
     EXPECT_EQ(view_->getInnerContainer()->getChildrenCount(), 0u);
     EXPECT_EQ(view_->getInnerContainer()->getParent(), view_);
