@@ -73,6 +73,13 @@ void Node::addChild(Node* child, int localZOrder) {
         logAssert(false, "child already added to another node");
         return;
     }
+    for (const Node* node = this; node; node = node->parent_) {
+        if (node == child) {
+            // A node inside its own subtree would make every tree walk loop forever.
+            logAssert(false, "a node cannot be added below itself");
+            return;
+        }
+    }
     child->retain();
     child->parent_ = this;
     insertChild(child, localZOrder);

@@ -52,6 +52,21 @@ TEST(Node, ChildrenAreOrderedByZThenArrival) {
     EXPECT_EQ(childNames(parent.get()), (std::vector<std::string>{"b", "d", "c", "a"}));
 }
 
+TEST(Node, RefusesToJoinTwoParentsOrItsOwnSubtree) {
+    Harness harness;
+    RefPtr<Node> root = Node::create();
+    Node* child = Node::create();
+    root->addChild(child);
+    RefPtr<Node> other = Node::create();
+    other->addChild(child); // already has a parent
+    child->addChild(root.get()); // would make a cycle
+    root->addChild(root.get());
+    EXPECT_EQ(child->getParent(), root.get());
+    EXPECT_EQ(other->getChildrenCount(), 0u);
+    EXPECT_EQ(child->getChildrenCount(), 0u);
+    EXPECT_EQ(root->getChildrenCount(), 1u);
+}
+
 TEST(Node, FindsByNameAndByPath) {
     Harness harness;
     Scene* scene = Scene::create();
