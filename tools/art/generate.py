@@ -64,7 +64,7 @@ def fixed_pictures(cast):
         "image/play/popup/hukidashi.png": lambda: ui.bubble(S.BUBBLE_GREEN),
         "image/play/popup/hukidashi_01.png": lambda: ui.tail(S.BUBBLE_GREEN, "right"),
         "image/play/footer/bg.png": screens.footer_bg,
-        "image/play/footer/btn_stage.png": lambda: b(190, 90, "ステージ一覧", "grey", size=24),
+        "image/play/footer/btn_stage.png": lambda: b(190, 90, "ステージ一覧", "grey", size=28),
         "image/play/footer/btn_tw.png": lambda: b(200, 90, "シェア", "share", icon="share"),
         "image/play/footer/btn_next.png": lambda: b(190, 90, "次へ", "orange", icon="arrow_right"),
 

@@ -257,11 +257,11 @@ def footer_bg():
 def popup_bg():
     w, h = 640, 420
     c = Canvas(w, h)
-    c.shadow((16, 8, w - 16, h - 8), 30, blur=6, offset=(0, 5), color=(0, 0, 0, 90))
-    c.rrect((16, 6, w - 16, h - 10), 30, fill=S.CHAT_RED)
-    c.rrect((24, 14, w - 24, h - 18), 24, outline=(255, 255, 255, 110), width=3)
+    c.shadow((4, 8, w - 4, h - 8), 30, blur=6, offset=(0, 5), color=(0, 0, 0, 90))
+    c.rrect((4, 6, w - 4, h - 10), 30, fill=S.CHAT_RED)
+    c.rrect((12, 14, w - 12, h - 18), 24, outline=(255, 255, 255, 110), width=3)
     dots(c, w, h, (255, 255, 255, 22), step=36, r=4)
-    c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((16, 6, w - 16, h - 10)), radius=cv.px(30), fill=255))
+    c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((4, 6, w - 4, h - 10)), radius=cv.px(30), fill=255))
     return c
 
 
@@ -305,16 +305,17 @@ def result_bg():
 
 
 def watase(cast):
+    """The partner's reaction to a wrong answer; its bottom 40 lie under the button row."""
     w, h = 560, 400
     c = Canvas(w, h)
     c.rrect((10, 10, w - 10, h - 10), 36, fill="#ffffff", outline="#c6d3e8", width=4)
-    face = big_icon(cast, 1, 220)
-    c.paste(face, (30, 120))
-    speech(c, (250, 60, 540, 230), "おしい！\nもう一回\nよく読んでみな", 30, fill="#fff3c2", ink=S.INK,
-           tail_to=(230, 260))
-    c.text((150, 368), "渡瀬ケイ", 20, S.INK_SOFT)
-    c.text((400, 300), "ダメ男はまだ", 24, S.INK_SOFT)
-    c.text((400, 334), "トークの中にいる", 24, S.INK_SOFT)
+    face = big_icon(cast, 1, 190)
+    c.paste(face, (34, 40))
+    c.text((129, 254), (cast.get(1) or {}).get("name", ""), 20, S.INK_SOFT)
+    speech(c, (250, 40, 536, 200), "おしい！\nもう一回\nよく読んでみな", 30, fill="#fff3c2", ink=S.INK,
+           tail_to=(226, 150))
+    c.text((393, 246), "ダメ男はまだ", 24, S.INK_SOFT)
+    c.text((393, 280), "トークの中にいる", 24, S.INK_SOFT)
     return c
 
 
@@ -372,7 +373,7 @@ def hint_word(revealed):
 
 
 def help_button(label, sub, family):
-    return ui.button(520, 140, label, family, sub=sub, radius=30)
+    return ui.button(520, 140, label, family, size=42, sub=sub, radius=30)
 
 
 def tutorial_base():

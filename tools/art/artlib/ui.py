@@ -20,7 +20,7 @@ def button(w, h, label, family="orange", size=None, icon=None, sub=None, radius=
     cy = m + text_h / 2
     if sub:
         cy -= text_h * 0.14
-    avail = w - 2 * m - 36
+    avail = w - 2 * m - 26
     ix = None
     if icon:
         avail -= text_h * 0.6 + 10
