@@ -19,8 +19,9 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // Text in the system font (see FontLibrary), wrapped by the Unicode line-breaking rules.
 //
 // Layout happens in design units as soon as the text or style changes, so the content size is
-// right straight away: with a line width it is width × wrapped height (the box height instead
-// when a box height is set); without one, the size of the text. "\n" always breaks a line.
+// right straight away: with a box (width and height) it is the box; with a line width alone it
+// is the widest wrapped line (never more than the line width) × the wrapped height; without
+// either, the size of the text. "\n" always breaks a line.
 // The picture is rasterised at the renderer's pixel scale the first time it is drawn and kept
 // until the text, the style or that scale changes; colour and opacity only tint it.
 class Label : public Node {

@@ -201,7 +201,12 @@ void Label::layout() {
         }
         textHeight_ = lineHeight_ * static_cast<float>(lines_.size());
     }
-    float width = dimensions_.width > 0.0f ? dimensions_.width : std::ceil(maxWidth);
+    // A box keeps its size; a line width alone is a limit, so a short message gets a narrow
+    // label (and a chat bubble around it stays small).
+    float width = std::ceil(maxWidth);
+    if (dimensions_.width > 0.0f) {
+        width = dimensions_.height > 0.0f ? dimensions_.width : std::min(dimensions_.width, width);
+    }
     float height = dimensions_.height > 0.0f ? dimensions_.height : std::ceil(textHeight_);
     setContentSize(Size{width, height});
     invalidate();

@@ -64,7 +64,8 @@ TEST_F(LabelLayoutTest, LongJapaneseTextWrapsWithinTheLineWidth) {
     ASSERT_NE(label, nullptr);
 
     EXPECT_GE(label->getLineCount(), 4);
-    EXPECT_EQ(label->getContentSize().width, 300);
+    EXPECT_LE(label->getContentSize().width, 300);
+    EXPECT_GT(label->getContentSize().width, 270);
     EXPECT_FLOAT_EQ(label->getContentSize().height,
                     std::ceil(label->getLineHeight() * label->getLineCount()));
     EXPECT_GT(label->getLineHeight(), 26);
@@ -201,8 +202,11 @@ TEST_F(LabelLayoutTest, ContentSizeFollowsWidthAndBox) {
     EXPECT_EQ(free->getLineCount(), 1);
     EXPECT_NEAR(free->getContentSize().width, 52, 2);
     EXPECT_FLOAT_EQ(free->getContentSize().height, std::ceil(free->getLineHeight()));
-    // A width: that width, as high as the wrapped text.
-    EXPECT_EQ(wrapped->getContentSize().width, 450);
+    // A width: at most that width, as high as the wrapped text; a short text stays narrow.
+    Label* shortWrapped = Label::createWithSystemFont("はい", "", 26, Size{450, 0});
+    EXPECT_LE(wrapped->getContentSize().width, 450);
+    EXPECT_GT(wrapped->getContentSize().width, 400);
+    EXPECT_EQ(shortWrapped->getContentSize().width, free->getContentSize().width);
     EXPECT_GT(wrapped->getContentSize().height, 120);
     // A box: exactly the box, however long or short the text.
     EXPECT_EQ(boxed->getContentSize(), (Size{450, 120}));
@@ -212,7 +216,7 @@ TEST_F(LabelLayoutTest, ContentSizeFollowsWidthAndBox) {
     free->setString(longText);
     EXPECT_EQ(free->getLineCount(), 1);
     free->setWidth(300);
-    EXPECT_EQ(free->getContentSize().width, 300);
+    EXPECT_LE(free->getContentSize().width, 300);
     EXPECT_GT(free->getLineCount(), 3);
     float before = free->getContentSize().height;
     free->setSystemFontSize(40);
