@@ -1,0 +1,89 @@
+#include "Layer/PreNextLayer.h"
+
+#include <climits>
+
+#include "Layer/Talk.h"
+#include "Manager/GameManager.h"
+#include "Manager/NativeManager.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/Label.h"
+
+PreNextLayer* PreNextLayer::create(std::string nextTitle, std::function<void()> onNext)
+{
+    auto* layer = new PreNextLayer();
+    if (layer->init(std::move(nextTitle), std::move(onNext))) {
+        layer->autorelease();
+        return layer;
+    }
+    layer->release();
+    return nullptr;
+}
+
+bool PreNextLayer::init(std::string nextTitle, std::function<void()> onNext)
+{
+    if (!LayerColor::initWithColor(engine::Color4B{0, 0, 0, 200})) {
+        return false;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+    setContentSize(director->getVisibleSize());
+    const float w = getContentSize().width;
+    const float h = getContentSize().height;
+
+    engine::LayerColor* panel = engine::LayerColor::create(engine::Color4B{117, 165, 226, 255}, w, 800);
+    panel->setIgnoreAnchorPointForPosition(false);
+    panel->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+    panel->setPosition(w / 2, h / 2);
+    panel->setName("panel");
+    addChild(panel);
+    const float pw = panel->getContentSize().width;
+    const float ph = panel->getContentSize().height;
+
+    Talk* bubble = Talk::create(1, "次の問題いくよな？", "", "", INT_MAX);
+    const float bubbleHeight = bubble->getContentSize().height;
+    bubble->setPosition(pw / 2, ph - bubbleHeight / 2 - 20);
+    bubble->setName("next_talk");
+    panel->addChild(bubble);
+
+    engine::Label* title = engine::Label::createWithSystemFont(nextTitle, "", 32, engine::Size{0, 0},
+                                                               engine::TextHAlignment::CENTER,
+                                                               engine::TextVAlignment::CENTER);
+    title->setTextColor(engine::Color4B{255, 255, 255, 255});
+    const float titleHeight = title->getContentSize().height;
+    title->setPosition(pw / 2, bubble->getPositionY() - bubbleHeight / 2 - 20 - titleHeight / 2);
+    title->setName("title_label");
+    panel->addChild(title);
+
+    // Ten points above the panel's bottom edge, whatever the bubble and the title take.
+    engine::Button* ok = engine::Button::create("image/play/btn_ok.png");
+    if (!ok) {
+        ok = engine::Button::create();
+    }
+    ok->setPosition(engine::Vec2{pw / 2, ok->getContentSize().height / 2 + 10});
+    ok->setName("ok_button");
+    ok->addTouchEventListener([this, onNext = std::move(onNext)](engine::Ref*, engine::Button::TouchEventType type) {
+        if (type != engine::Button::TouchEventType::ENDED) {
+            return;
+        }
+        GameManager::getInstance()->playSe(GameManager::SELECT);
+        if (onNext) {
+            onNext();
+        }
+        NativeManager::hideRectangle();
+        removeFromParent();
+    });
+    panel->addChild(ok);
+
+    NativeManager::showRectangle(NativeManager::bannerPosition(320), true);
+
+    // Modal: every touch that nothing drawn above the dialog claims ends here.
+    auto* guard = engine::EventListenerTouchOneByOne::create();
+    guard->setSwallowTouches(true);
+    guard->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(guard, this);
+    return true;
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Manager/StageManager.h"
+#include "engine/LayerColor.h"
+#include "engine/RefPtr.h"
+#include "engine/Vec2.h"
+
+namespace engine {
+class Button;
+class EventListenerCustom;
+class Layer;
+class Scene;
+class ScrollView;
+class Sprite;
+class Touch;
+} // namespace engine
+class AnswerFooter;
+class HeaderLayer;
+class Talk;
+
+// One stage, played as a group chat: the script is read line by line in a scrolling feed,
+// then the player picks the message that gives the culprit away, then the answer and a footer
+// close the feed. The same layer moves on to the next stage in place (initStage).
+//
+// Children from back to front: the background, the header, the chat's scroll view, the start
+// or answer button, then any dialog; the header is raised above the dialogs it must stay
+// usable over.
+class Play : public engine::LayerColor {
+public:
+    enum Part { TALK_PART = 0, REASONING_PART = 1, ANSWER_PART = 2 };
+
+    // A new scene holding Play::create(stage) as its "main_layer".
+    static engine::Scene* createScene(int stage);
+    static Play* create(int stage);
+
+    void update(float dt) override;
+    void onEnter() override;
+    virtual bool init(int stage);
+
+    // Sets the scene up for `stage`: music, header, an empty feed, the first line.
+    void initStage(int stage);
+
+    // The feed. nextTalk shows the next script line (then the ad row, once); addTalk and
+    // addStamp append a row; changeScrollHeight lays every row out from the top and returns
+    // the top of the free space below them; openAllTalk shows everything left while the view
+    // stays on what it showed.
+    void nextTalk();
+    void addTalk(Talk* talk);
+    void addStamp(bool yes);
+    void deleteLastTalk();
+    float changeScrollHeight();
+    void openAllTalk();
+    // Deselects every text row.
+    void resetSelect();
+
+    // Hides the banner and leaves the scene with a fade.
+    void popScene();
+
+    // Reasoning: red background, the ad row gone, the answer button waiting for a selection.
+    void changeReasoningPart();
+    // Answer: blue again, no bottom button, the stage stored as cleared and the next as open.
+    void changeAnswerPart();
+    // The answer footer at the very bottom of the feed.
+    void showFooter();
+
+    // The outcome flow and the overlays over the chat.
+    void openPreResult();
+    void openHelp();
+    void openHint(bool fromHeader);
+    void openProfile(int charaId, std::string charaName);
+    void openImage(std::string image);
+
+    // What the scene shows, for its tests and tools.
+    const StageManager::StageInfo& getStageInfo() const { return stageInfo; }
+    int getPart() const { return part; }
+    int getTalkCount() const { return talkCount; }
+    float getContentHeight() const { return contentHeight; }
+    const std::vector<Talk*>& getTalks() const { return talks; }
+    Talk* getSelectedTalk() const { return selectedTalk.get(); }
+    HeaderLayer* getHeaderLayer() const { return headerLayer; }
+    engine::Sprite* getBackground() const { return background; }
+    engine::ScrollView* getScrollView() const { return scrollView; }
+    engine::Layer* getTalkLayer() const { return talkLayer; }
+    engine::Button* getStartButton() const { return startButton; }
+    engine::Button* getAnswerButton() const { return answerButton; }
+    AnswerFooter* getAnswerFooter() const { return answerFooter; }
+    engine::Sprite* getTutorialFinger() const { return tutorialFinger; }
+    engine::Sprite* getTutorialBalloon() const { return tutorialBalloon; }
+
+protected:
+    Play() = default;
+    ~Play() override;
+
+private:
+    void onStartButton();
+    void onAnswerButton();
+    void onBack();
+    void onNext();
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    void removeConfirmListeners();
+    // The background picture of a part.
+    void showBackground(const char* image);
+
+    StageManager::StageInfo stageInfo;
+    // Children of this layer (or of talkLayer), owned by the scene graph; each is cleared
+    // when its node is removed.
+    HeaderLayer* headerLayer = nullptr;
+    engine::Sprite* background = nullptr;
+    engine::ScrollView* scrollView = nullptr;
+    engine::Layer* talkLayer = nullptr;
+    engine::Button* answerButton = nullptr;
+    engine::Button* startButton = nullptr;
+    // The open hint and help dialogs and the last picture viewer, while open.
+    engine::RefPtr<engine::Node> hintLayer;
+    engine::RefPtr<engine::Node> helpLayer;
+    engine::RefPtr<engine::Node> imageLayer;
+    float contentHeight = 0;
+    // The feed's rows, top to bottom; owned by talkLayer.
+    std::vector<Talk*> talks;
+    int talkCount = 0;
+    int part = TALK_PART;
+    engine::Vec2 touchStart;
+    // Held so that a row removed from the feed is never reached through a stale pointer.
+    engine::RefPtr<Talk> touchedTalk;
+    engine::RefPtr<Talk> selectedTalk;
+    AnswerFooter* answerFooter = nullptr;
+    int preResultCount = 0;
+    engine::Sprite* tutorialFinger = nullptr;
+    engine::Sprite* tutorialBalloon = nullptr;
+    // The pending answer to the leave question; removed when this scene goes, so a late
+    // answer never reaches it.
+    std::vector<engine::RefPtr<engine::EventListenerCustom>> confirmListeners;
+};
