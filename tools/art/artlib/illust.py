@@ -277,9 +277,9 @@ MOTIFS = [
     (("ケーキ", "cake"), _m_cake),
     (("カクテル", "グラス", "cocktail", "wine", "ワイン", "bar"), _m_glass),
     (("病院", "hospital", "cross"), _m_cross),
+    (("地図", "map", "マップ", "location", "位置"), _m_pin),
     (("電車", "駅", "train", "route", "乗換"), _m_train),
     (("QR",), _m_qr),
-    (("地図", "map", "location", "位置"), _m_pin),
     (("猫", "ねこ", "cat"), _m_cat),
     (("時計", "clock"), _m_clock),
     (("game", "ゲーム", "victory"), _m_game),
@@ -527,8 +527,9 @@ def _scene(c, box, data, cast, seed, full=False):
         (("sky" in cs) and sum(safe_color(cs["sky"], "#000000")[:3]) < 200)
     dusk = any(k in cap for k in ("dusk", "sunset", "夕", "evening"))
     bar = any(k in cap for k in ("counter", "カウンター", " bar ", "bar まりこ", "café", "cafe", "カフェ"))
-    indoor = bar or any(k in cs for k in ("wall", "floor", "sofa")) or any(
-        k in cap for k in ("room", "flat", "部屋", "indoor", "店内", "office"))
+    window_view = any(k in cap for k in ("window", "窓から", "夜景", " view"))
+    indoor = not window_view and (bar or any(k in cs for k in ("wall", "floor", "sofa")) or any(
+        k in cap for k in ("room", "flat", "部屋", "indoor", "店内", "office")))
     if indoor:
         wall = col(data, ("wall", "sky"), "#f4efe6" if not bar else "#f2b880")
         floor = col(data, ("floor", "ground"), "#c9a27a" if not bar else "#6b3f2a")
@@ -586,23 +587,42 @@ def _scene(c, box, data, cast, seed, full=False):
                 c.circle(tx, y0 + h * (0.24 + k * 0.07), 2.5, fill=lights)
         x, i = x0, 0
         base = y1 - h * 0.2
+        seaside = any(k in cap for k in ("sea", "海", "beach", "砂浜", "水平線", "ocean"))
+        if seaside:
+            # the sea to the horizon, a beach in front, light on the water
+            horizon = y0 + h * 0.5
+            water = mix(top, "#1f5f8b", 0.6)
+            c.rect((x0, horizon, x1, y1), fill=water)
+            for k in range(10):
+                yy = horizon + 8 + k * (h * 0.3) / 10
+                half = w * (0.05 + k * 0.02)
+                c.line([((x0 + x1) / 2 - half, yy), ((x0 + x1) / 2 + half, yy)], (255, 236, 190, 120), 3)
+            c.polygon([(x0, y1 - h * 0.12), (x1, y1 - h * 0.2), (x1, y1), (x0, y1)], fill="#e8d3a8")
+            x = x1 + 1
         while x < x1:
             r = zlib.crc32(f"{seed}b{i}".encode())
             bw = w * (0.09 + (r % 60) / 600)
             bh = h * (0.16 + ((r >> 8) % 22) / 100)
             bc = mix(bottom, "#1f2a44", 0.6)
-            c.rect((x, base - bh, x + bw - 3, base), fill=bc)
+            right = min(x + bw - 3, x1)
+            c.rect((x, base - bh, right, base), fill=bc)
             wy = base - bh + 10
             while wy < base - 10:
                 wx = x + 7
-                while wx < x + bw - 12:
+                while wx < right - 12:
                     if (int(wx) * 7 + int(wy) * 3 + r) % 5 < 2:
                         c.rect((wx, wy, wx + 6, wy + 9), fill=rgba(lights, 200 if night else 90))
                     wx += 14
                 wy += 20
             x += bw
             i += 1
-        c.rect((x0, base, x1, y1), fill=mix(bottom, "#1f2a44", 0.35))
+        if not seaside:
+            c.rect((x0, base, x1, y1), fill=mix(bottom, "#1f2a44", 0.35))
+    if window_view:
+        # seen through a window: a frame with a cross bar, a faint reflection of a lamp
+        c.rect((x0, y0, x1, y1), outline="#3a3140", width=10)
+        c.line([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], "#3a3140", 8)
+        c.circle(x0 + w * 0.2, y0 + h * 0.25, min(w, h) * 0.06, fill=(255, 240, 200, 50))
     # words written on what the picture shows: the data's lines and the caption's quoted words
     signs = [t for t in texts(data.get("lines")) + quoted(s(data.get("caption"))) if t]
     seen = []
@@ -678,37 +698,44 @@ def _room_objects(c, box, fy, data, cs, cap):
 
 
 def _objects(c, box, data):
-    """The things a photo shows, each named on a card; words in 「」 are written on the thing itself."""
+    """The things a photo shows, one chip each; words in 「」 are written large on a plate."""
     x0, y0, x1, y1 = box
     objs = [o for o in texts(data.get("objects")) if o]
     if not objs:
         return
     w, h = x1 - x0, y1 - y0
     n = len(objs)
-    gap = 10
-    card_h = min(64, (h - gap * (n + 1)) / max(1, n))
-    y = y1 - gap - n * (card_h + gap) + gap
+    gap = 8
+    card_h = max(24, min(60, (h - gap * (n + 1)) / max(1, n)))
+    y = y0 + max(gap, (h - n * card_h - (n - 1) * gap) / 2)
     hl = highlights(data)
+    cx = (x0 + x1) / 2
     for o in objs:
         q = re.search(r"「([^」]+)」", o)
+        fill = rgba("#ffe45c", 240) if is_hl(o, hl) else (255, 255, 255, 230)
         if q:
-            # a plate or a sign: the quoted words large, in a frame
-            label = o.replace(q.group(0), "").strip()
+            label = (o[:q.start()] + o[q.end():]).strip()
             word = q.group(1)
-            sz = fit_size(word, int(card_h * 0.62), w * 0.7)
-            tw = text_size(word, sz)[0]
-            bw = max(tw + 40, text_size(label, 15)[0] + 30)
-            cx = (x0 + x1) / 2
-            c.rrect((cx - bw / 2, y, cx + bw / 2, y + card_h), 8, fill="#fdfdfd", outline=S.INK, width=3)
-            c.text((cx, y + card_h * 0.56), word, sz, S.INK)
+            wsz = fit_size(word, int(card_h * 0.6), w * 0.6)
+            lsz = max(11, int(card_h * 0.34))
+            while True:
+                ww = text_size(word, wsz)[0] + 24
+                lw = text_size(label, lsz, "regular")[0] + (14 if label else 0)
+                total = lw + ww + 16
+                if total <= w or (wsz <= 12 and lsz <= 10):
+                    break
+                wsz, lsz = max(12, wsz - 1), max(10, lsz - 1)
+            left = cx - total / 2
+            c.rrect((left, y, left + total, y + card_h), card_h / 2, fill=fill)
             if label:
-                c.text((cx, y + 11), label, 13, S.INK_SOFT, kind="regular")
+                c.text((left + 10 + lw / 2 - 4, y + card_h / 2), label, lsz, S.INK_SOFT, kind="regular")
+            px = left + lw + 6
+            c.rrect((px, y + 3, px + ww, y + card_h - 3), 6, fill="#ffffff", outline=S.INK, width=2.5)
+            c.text((px + ww / 2, y + card_h / 2), word, wsz, S.INK)
         else:
-            sz = fit_size(o, int(min(26, card_h * 0.5)), w - 60)
+            sz = fit_size(o, int(min(24, card_h * 0.5)), w - 60)
             tw = text_size(o, sz)[0]
-            cx = (x0 + x1) / 2
-            fill = rgba("#ffe45c", 235) if is_hl(o, hl) else (255, 255, 255, 225)
-            c.rrect((cx - tw / 2 - 18, y + 4, cx + tw / 2 + 18, y + card_h - 4), card_h / 2 - 4, fill=fill)
+            c.rrect((cx - tw / 2 - 16, y, cx + tw / 2 + 16, y + card_h), card_h / 2, fill=fill)
             c.text((cx, y + card_h / 2), o, sz, S.INK)
         y += card_h + gap
 
@@ -735,7 +762,13 @@ def photo(data, cast):
         c.text((w / 2, y), big, sz, col(data, ("sign",), "#ffffff"))
         for k, t in enumerate(seen[1:3]):
             c.text((w / 2, y + sz * 1.6 + k * 30), t, 20, "#ffffff", stroke=2, stroke_fill=(0, 0, 0, 160))
-    _objects(c, (inner[0] + 10, inner[1] + 10, inner[2] - 10, inner[3] - 10), data)
+    ids = data.get("characters") or data.get("chara_ids") or []
+    ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
+    if ids:
+        # the people stand at the bottom of the picture; their things are named above them
+        _objects(c, (inner[0] + 10, inner[1] + 6, inner[2] - 10, inner[1] + (inner[3] - inner[1]) * 0.5), data)
+    else:
+        _objects(c, (inner[0] + 10, inner[1] + 10, inner[2] - 10, inner[3] - 10), data)
     when = when_of(data)
     if when:
         c.text((inner[2] - 12, inner[3] - 20), when, 20, "#ff9a3c", kind="mono", anchor="rm", stroke=2,
@@ -775,9 +808,9 @@ def poster(data, cast):
             y += 36
         y = 140
     y = line_block(c, texts(data.get("subtitle")), 30, y, 20, ink, w - 60, kind="bold", center=True, hl=hl)
-    when = when_of(data)
+    when = [t for t in texts(data.get("date")) + texts(data.get("time")) if t]
     if when:
-        y = line_block(c, [when], 30, y + 6, 22, acc if dark else ink, w - 60, kind="bold", center=True, hl=hl)
+        y = line_block(c, when, 30, y + 6, 24, acc if dark else ink, w - 60, kind="bold", center=True, hl=hl)
     body = texts(data.get("lines")) + texts(data.get("place")) + texts(data.get("price")) + extras(data)
     line_block(c, body, 30, y + 14, 22, ink, w - 60, kind="bold", center=True, limit=h - 30, hl=hl, gap=1.55)
     return c
@@ -882,11 +915,17 @@ def screen(data, cast):
     head = app or title
     c.text((w / 2, y + 28), head, fit_size(head, 22, w - 50), "#ffffff" if sum(acc[:3]) < 600 else S.INK)
     y += 76
+    banner = bool(title) and title.isascii() and len(title) <= 14
     if app and title:
-        for ln in wrap(title, 22, w - 60, "bold")[:2]:
-            c.text((w / 2, y), ln, 22, ink)
-            y += 30
-        y += 4
+        if banner:
+            # a game's result or a big word on the screen: large, in gold
+            c.text((w / 2, y + 34), title, fit_size(title, 60, w - 50), "#ffd166", stroke=4, stroke_fill="#7a4a00")
+            y += 90
+        else:
+            for ln in wrap(title, 22, w - 60, "bold")[:2]:
+                c.text((w / 2, y), ln, 22, ink)
+                y += 30
+            y += 4
     date = s(data.get("date"))
     if date:
         c.text((w / 2, y), date, 18, ink if not dark else lighten(acc, 0.3))
@@ -894,7 +933,7 @@ def screen(data, cast):
     lines = texts(data.get("lines"))
     caption = s(data.get("caption"))
     motif = motifs_for(caption + " " + title + " " + app)
-    if motif and not ("VICTORY" in " ".join(lines)):
+    if motif and not banner and not ("VICTORY" in " ".join(lines)):
         c.rrect((30, y, w - 30, y + 150), 16, fill="#ffffff" if not dark else lighten(bg, 0.1))
         draw_motif(c, (30, y, w - 30, y + 150), data, acc)
         y += 166
@@ -912,11 +951,16 @@ def screen(data, cast):
         fill = rgba("#ffe45c", 210) if (is_hl(left, hl) or is_hl(right, hl)) else \
             ("#ffffff" if not dark else rgba(lighten(bg, 0.12)))
         c.rrect((30, y, w - 30, y + 58), 12, fill=fill)
-        tc = S.INK if not dark or fill != "#ffffff" else ink
-        c.text((46, y + 29), left, fit_size(left, 17, (w - 92) * 0.4, "regular"), S.INK_SOFT, kind="regular",
-               anchor="lm")
+        marked = is_hl(left, hl) or is_hl(right, hl)
+        tc = ink if dark and not marked else S.INK
+        soft = lighten(bg, 0.55) if dark and not marked else S.INK_SOFT
+        inner_w = w - 92
+        rsz = fit_size(right, 21, inner_w * 0.62) if right else 21
+        rw = text_size(right, rsz)[0] if right else 0
+        lsz = fit_size(left, 17, max(40, inner_w - rw - 14), "regular")
+        c.text((46, y + 29), left, lsz, soft, kind="regular", anchor="lm")
         if right:
-            c.text((w - 46, y + 29), right, fit_size(right, 21, (w - 92) * 0.58), tc, anchor="rm")
+            c.text((w - 46, y + 29), right, rsz, tc, anchor="rm")
         y += 66
     if items:
         y += 8
