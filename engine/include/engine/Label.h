@@ -22,8 +22,10 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // right straight away: with a box (width and height) it is the box; with a line width alone it
 // is the widest wrapped line (never more than the line width) × the wrapped height; without
 // either, the size of the text. "\n" always breaks a line.
-// The picture is rasterised at the renderer's pixel scale the first time it is drawn and kept
-// until the text, the style or that scale changes; colour and opacity only tint it.
+// The picture is rasterised at the renderer's pixel scale, in the text colour (times the node's
+// colour), the first time it is drawn, and kept until the text, the style, that colour or that
+// scale changes; opacity only fades it. Drawing an untinted picture keeps the software
+// renderer on its fast blending path.
 class Label : public Node {
 public:
     static Label* create();
@@ -83,6 +85,8 @@ public:
     static std::uint64_t getRasterizationCount();
     // True when this label's picture would be rasterised again at the next draw.
     bool needsRasterization(float pixelScale) const;
+    // The text colour times the node's colour: the colour the glyphs are rasterised in.
+    Color3B getInkColor() const;
 
 protected:
     Label() = default;
@@ -114,6 +118,7 @@ private:
 
     RefPtr<Texture> texture_;
     float texturePixelScale_ = 0.0f;
+    Color3B textureInk_;                    // the colour the picture was rasterised in
     std::uint64_t textureGeneration_ = 0; // the renderer the picture was made for
     bool textureValid_ = false;
 };

@@ -93,6 +93,7 @@ void Label::setTextColor(const Color4B& color) {
     if (color == textColor_) {
         return;
     }
+    // A new colour means new glyphs (see draw); a new alpha only fades the picture.
     textColor_ = color;
     markDirty();
 }
@@ -164,7 +165,14 @@ std::vector<float> Label::getLineWidths() const {
 std::uint64_t Label::getRasterizationCount() { return gRasterizations; }
 
 bool Label::needsRasterization(float pixelScale) const {
-    return !textureValid_ || pixelScale != texturePixelScale_;
+    return !textureValid_ || pixelScale != texturePixelScale_ || getInkColor() != textureInk_;
+}
+
+Color3B Label::getInkColor() const {
+    const Color3B& tint = getColor();
+    return Color3B{static_cast<uint8_t>(textColor_.r * tint.r / 255),
+                   static_cast<uint8_t>(textColor_.g * tint.g / 255),
+                   static_cast<uint8_t>(textColor_.b * tint.b / 255)};
 }
 
 void Label::invalidate() {
@@ -219,6 +227,7 @@ void Label::rasterize(Renderer& renderer) {
     textureGeneration_ = renderer.getGeneration();
     float scale = renderer.getPixelScale() > 0.0f ? renderer.getPixelScale() : 1.0f;
     texturePixelScale_ = scale;
+    textureInk_ = getInkColor();
 
     const Size& size = getContentSize();
     if (lines_.empty() || size.width <= 0.0f || size.height <= 0.0f) {
@@ -245,9 +254,10 @@ void Label::rasterize(Renderer& renderer) {
         log("label: cannot make a %dx%d surface: %s", pixelsWide, pixelsHigh, SDL_GetError());
         return;
     }
-    // Transparent white: glyphs are drawn white and blended in, so edges keep full colour and
-    // the text colour is applied at draw time as a tint.
-    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+    // Transparent ink: glyphs are drawn in the ink colour and blended in, so their edges keep
+    // full colour and only their alpha fades.
+    const SDL_Color ink{textureInk_.r, textureInk_.g, textureInk_.b, 255};
+    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, ink.r, ink.g, ink.b, 0));
 
     float top = 0.0f; // design units below the box's top edge
     switch (vAlign_) {
@@ -255,14 +265,13 @@ void Label::rasterize(Renderer& renderer) {
     case TextVAlignment::CENTER: top = (size.height - textHeight_) / 2; break;
     case TextVAlignment::BOTTOM: top = size.height - textHeight_; break;
     }
-    const SDL_Color white{255, 255, 255, 255};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const LaidOutLine& line = lines_[i];
         if (line.end == line.begin) {
             continue;
         }
         std::string piece = text_.substr(line.begin, line.end - line.begin);
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.c_str(), white);
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.c_str(), ink);
         if (!glyphs) {
             continue;
         }
@@ -297,11 +306,8 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld, uint8_t displ
     const Size& size = getContentSize();
     // The picture hangs from the top of the content box.
     Rect local{0, size.height - drawn.height, drawn.width, drawn.height};
-    const Color3B& tint = getColor();
-    Color4B modulate{static_cast<uint8_t>(textColor_.r * tint.r / 255),
-                     static_cast<uint8_t>(textColor_.g * tint.g / 255),
-                     static_cast<uint8_t>(textColor_.b * tint.b / 255),
-                     static_cast<uint8_t>(textColor_.a * displayedOpacity / 255)};
+    // The colour is in the picture already: only the alpha modulates.
+    Color4B modulate{255, 255, 255, static_cast<uint8_t>(textColor_.a * displayedOpacity / 255)};
     renderer.drawTexture(tex,
                          Rect{0, 0, static_cast<float>(tex.getPixelsWide()),
                               static_cast<float>(tex.getPixelsHigh())},

@@ -20,6 +20,7 @@
 
 namespace {
 
+using engine::Color3B;
 using engine::Color4B;
 using engine::Director;
 using engine::Label;
@@ -132,6 +133,19 @@ TEST(LabelRenderTest, TextColourAndOpacityTintTheInk) {
     EXPECT_NEAR(p[1], 0, 4);
     EXPECT_NEAR(p[2], 0, 4);
 
+    // The glyphs carry their colour: a new text colour, or a tint of the node, must not leave
+    // the old picture on screen.
+    label->setTextColor(Color4B{0, 0, 200, 255});
+    Surface blue = capture();
+    p = pixel(blue, x, y);
+    EXPECT_NEAR(p[0], 0, 4);
+    EXPECT_NEAR(p[2], 200, 4);
+    label->setColor(Color3B{0, 255, 128});
+    Surface tinted = capture();
+    p = pixel(tinted, x, y);
+    EXPECT_NEAR(p[0], 0, 4);
+    EXPECT_NEAR(p[2], 100, 4);
+
     label->setOpacity(0);
     Surface hidden = capture();
     EXPECT_EQ(inkBounds(hidden).size.width, 0) << "a fully faded label leaves no ink";
@@ -151,8 +165,11 @@ TEST(LabelRenderTest, UnchangedLabelIsNotRasterisedAgain) {
     const Step steps[] = {
         {"nothing", [] {}, 0},
         {"position", [&] { label->setPosition(Vec2{30, 500}); }, 0},
-        {"colour", [&] { label->setTextColor(Color4B{10, 20, 30, 255}); }, 0},
         {"opacity", [&] { label->setOpacity(128); }, 0},
+        {"alpha of the text colour", [&] { label->setTextColor(Color4B{255, 255, 255, 128}); }, 0},
+        // The glyphs are rasterised in their colour.
+        {"colour", [&] { label->setTextColor(Color4B{10, 20, 30, 255}); }, 1},
+        {"node tint", [&] { label->setColor(Color3B{200, 200, 200}); }, 1},
         {"same text", [&] { label->setString("キャッシュ"); }, 0},
         {"new text", [&] { label->setString("別の文字"); }, 1},
         {"font size", [&] { label->setSystemFontSize(30); }, 1},
