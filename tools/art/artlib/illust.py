@@ -157,9 +157,10 @@ def _m_star(c, cx, cy, r, a):
 
 
 def _m_necklace(c, cx, cy, r, a):
-    c.arc((cx - r * 1.2, cy - r * 1.6, cx + r * 1.2, cy + r * 0.3), 20, 160, "#c9ccd4", max(2, r * 0.06))
-    glyphs.star(c, cx, cy + r * 0.45, r * 0.55, "#d9dde6")
-    glyphs.star(c, cx, cy + r * 0.45, r * 0.35, "#ffffff")
+    c.arc((cx - r * 1.2, cy - r * 1.9, cx + r * 1.2, cy + r * 0.1), 20, 160, "#8a94a6", max(2, r * 0.07))
+    glyphs.star(c, cx, cy + r * 0.35, r * 0.62, "#6b7383")
+    glyphs.star(c, cx, cy + r * 0.35, r * 0.5, "#c9ccd4")
+    glyphs.star(c, cx - r * 0.08, cy + r * 0.28, r * 0.22, "#ffffff")
 
 
 def _m_stage(c, cx, cy, r, a):
@@ -533,6 +534,8 @@ def _scene(c, box, data, cast, seed, full=False):
     if indoor:
         wall = col(data, ("wall", "sky"), "#f4efe6" if not bar else "#f2b880")
         floor = col(data, ("floor", "ground"), "#c9a27a" if not bar else "#6b3f2a")
+        if night and not bar:
+            wall, floor = darken(wall, 0.45), darken(floor, 0.45)
         c.rect(box, fill=wall)
         fy = y0 + h * 0.68
         if bar:
@@ -555,8 +558,10 @@ def _scene(c, box, data, cast, seed, full=False):
             c.rect((x0, fy, x1, y1), fill=floor)
             c.rect((x0, fy - 6, x1, fy), fill=darken(wall, 0.12))
             # a window on the wall
-            c.rrect((x0 + w * 0.08, y0 + h * 0.1, x0 + w * 0.34, y0 + h * 0.42), 6, fill="#cfe6f7",
-                    outline="#ffffff", width=6)
+            c.rrect((x0 + w * 0.08, y0 + h * 0.1, x0 + w * 0.34, y0 + h * 0.42), 6,
+                    fill="#1b2340" if night else "#cfe6f7", outline="#d9dde6" if night else "#ffffff", width=6)
+            if night:
+                c.circle(x0 + w * 0.27, y0 + h * 0.18, min(w, h) * 0.035, fill="#fff4c2")
             _room_objects(c, box, fy, data, cs, cap)
     else:
         if night:
