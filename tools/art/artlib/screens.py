@@ -457,13 +457,14 @@ def file_button(n):
     c.gradient((6, 4, w - 6, h - 10), lighten(col, 0.15), col, r=26)
     dots(c, w, h, (255, 255, 255, 26), step=30, r=3)
     c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((6, 4, w - 6, h - 4)), radius=cv.px(26), fill=255))
-    # a folder tab and a sheet of paper
-    c.rrect((28, 40, 150, 70), 10, fill=lighten(col, 0.6))
-    c.rrect((28, 56, w - 28, 176), 14, fill="#ffffff")
-    c.text((w / 2 - 26, 106), f"FILE {n}", 44, col)
-    getattr(glyphs, FILE_GLYPHS[(n - 1) % len(FILE_GLYPHS)])(c, w - 62, 106, 22, col)
-    c.text((w / 2 - 26, 150), f"ステージ {10 * n - 9}〜{10 * n}", 20, S.INK_SOFT)
-    c.text((w / 2, 210), "ダメ男ファイル", 22, "#ffffff")
+    # a folder tab and a sheet of paper; the emblem in the middle is where the lock lies
+    c.rrect((28, 24, 150, 52), 10, fill=lighten(col, 0.6))
+    c.rrect((28, 38, w - 28, 196), 14, fill="#ffffff")
+    c.text((w / 2, 72), f"FILE {n}", 38, col)
+    c.circle(w / 2, 125, 34, fill=lighten(col, 0.82))
+    getattr(glyphs, FILE_GLYPHS[(n - 1) % len(FILE_GLYPHS)])(c, w / 2, 125, 20, col)
+    c.text((w / 2, 176), f"ステージ {10 * n - 9}〜{10 * n}", 19, S.INK_SOFT)
+    c.text((w / 2, 222), "ダメ男ファイル", 21, "#ffffff")
     return c
 
 
