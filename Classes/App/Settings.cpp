@@ -53,6 +53,7 @@ void Settings::load()
     titleReviewUrl_.clear();
     hintReviewUrl_.clear();
     stageSelect_ = profile_ = talk_ = Placement{};
+    nativeAdSource_.clear();
 
     std::optional<std::string> text = engine::FileUtils::getInstance().readFile(kFile);
     if (!text) {
@@ -72,6 +73,7 @@ void Settings::load()
     stageSelect_ = placement(placements, "stage_select");
     profile_ = placement(placements, "profile");
     talk_ = placement(placements, "talk");
+    nativeAdSource_ = stringMember(root, "native_ad_source");
 }
 
 const std::string& Settings::getAppMasterBaseUrl()
@@ -116,4 +118,10 @@ const Settings::Placement& Settings::getTalkPlacement()
 {
     load();
     return talk_;
+}
+
+const std::string& Settings::getNativeAdSource()
+{
+    load();
+    return nativeAdSource_;
 }

@@ -29,6 +29,8 @@ public:
     const Placement& getStageSelectPlacement();
     const Placement& getProfilePlacement();
     const Placement& getTalkPlacement();
+    // Where the native-ad kit finds its house ads: a resource path or an http(s) address.
+    const std::string& getNativeAdSource();
 
     // The command line's --base-url; wins over the variable and the file.
     void setBaseUrlOverride(const std::string& url) { baseUrlOverride_ = url; }
@@ -48,4 +50,5 @@ private:
     Placement stageSelect_;
     Placement profile_;
     Placement talk_;
+    std::string nativeAdSource_;
 };

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Tools/Singleton.h"
+
+class NendAd;
+namespace nend_module {
+class NendNativeAdClient;
+}
 
 // Progress, the tutorial flag, the interstitial counters and every sound the game makes.
 // Progress and settings live in the engine's key-value store; the counters and the selected
@@ -38,12 +47,22 @@ public:
     bool isSoundEnable() const { return soundEnable; }
     BgmType getBgmType() const { return static_cast<BgmType>(bgmType); }
 
+    // The native-ad client of an API key, made on the first request with that request's spot
+    // id; later spot ids for the same key are ignored.
+    nend_module::NendNativeAdClient* getNendclient(std::string apiKey, std::string spotId);
+    // The ad node of a placement and position, made (and loading) on the first request and
+    // kept for the life of the process. Screens only add it as a child.
+    NendAd* getNendAd(std::string apiKey, std::string spotId, int position);
+
     // Tests only: back to the state of a fresh process (the store is left alone).
     void resetForTests();
 
 private:
     friend class Singleton<GameManager>;
     GameManager() = default;
+    // The ad caches go only with the process.
+    ~GameManager() override;
+    void releaseNendCaches();
 
     void playSelectedBgm();
     // Adds one to `counter`; on the third, shows an interstitial and starts again.
@@ -53,6 +72,7 @@ private:
     int bgmType = NONE;
     int stageSelectInterstitialCount = 0;
     int incorrectInterstitialCount = 0;
-    // The native-ad caches (clients and ad nodes by API key) join these fields with the ad
-    // node.
+    // The native-ad caches by API key: clients, and ad nodes by position (one reference each).
+    std::map<std::string, nend_module::NendNativeAdClient*> nendClients;
+    std::map<std::string, std::vector<NendAd*>> nendAds;
 };

@@ -1,0 +1,67 @@
+#include "NendNativeAdTapArea.h"
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/ScrollView.h"
+#include "engine/Touch.h"
+#include "nend_module/NendNativeAdClient.h"
+
+namespace nend_module {
+
+NendNativeAdTapArea* NendNativeAdTapArea::create()
+{
+    auto* area = new NendNativeAdTapArea();
+    if (area->init()) {
+        area->autorelease();
+        return area;
+    }
+    area->release();
+    return nullptr;
+}
+
+bool NendNativeAdTapArea::init()
+{
+    if (!Node::init()) {
+        return false;
+    }
+    setName(kName);
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+        if (link_.empty() || !hitTest(touch->getLocation())) {
+            return false;
+        }
+        start_ = touch->getLocation();
+        return true;
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        const engine::Vec2 end = touch->getLocation();
+        const engine::Vec2 moved = end - start_;
+        if (moved.x * moved.x + moved.y * moved.y <= kTapSlop * kTapSlop && hitTest(end)) {
+            NendNativeAdClient::openLink(link_);
+        }
+    };
+    // Registered with this node: it goes with the node, wherever a cache carries it.
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
+    return true;
+}
+
+bool NendNativeAdTapArea::hitTest(const engine::Vec2& worldPoint) const
+{
+    const engine::Size& size = getContentSize();
+    if (size.width <= 0 || size.height <= 0 ||
+        !engine::Rect{0, 0, size.width, size.height}.containsPoint(convertToNodeSpace(worldPoint))) {
+        return false;
+    }
+    for (engine::Node* p = getParent(); p; p = p->getParent()) {
+        if (auto* scrollView = dynamic_cast<engine::ScrollView*>(p);
+            scrollView && !scrollView->containsWorldPoint(worldPoint)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace nend_module
