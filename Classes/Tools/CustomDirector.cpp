@@ -15,6 +15,13 @@ engine::Scene* CustomDirector::removeTop(bool toRoot)
         stack.pop_back();
     }
     if (toRoot && stack.size() > 1) {
+        // The scenes between the root and the old top are not on screen and never will be
+        // again: stop what they still have scheduled, in case something else holds on to them.
+        for (std::size_t i = 1; i < stack.size(); ++i) {
+            if (stack[i].get() != director->getRunningScene()) {
+                stack[i]->cleanup();
+            }
+        }
         stack.resize(1);
     }
     if (stack.empty()) {

@@ -61,13 +61,20 @@ TEST_F(CustomDirectorTest, PopFadesToTheSceneBelow)
 TEST_F(CustomDirectorTest, PopToRootLeavesOnlyTheRoot)
 {
     buildStack(3);
+    // Every scene has a timer of its own; the ones left behind must not keep theirs, even
+    // while something still holds them (here the test).
+    for (auto& scene : scenes_) {
+        scene->schedule([](float) {}, "tick");
+    }
     CustomDirector::popToRootSceneWithTransition<TransitionFade>(0.5f);
     harness_.stepSeconds(0.6);
     EXPECT_EQ(harness_.runningScene(), scenes_[0].get());
     ASSERT_EQ(harness_.sceneStack().size(), 1u);
     EXPECT_EQ(harness_.sceneStack()[0].get(), scenes_[0].get());
+    EXPECT_TRUE(scenes_[0]->isScheduled("tick"));
     for (int i = 1; i <= 3; ++i) {
         EXPECT_FALSE(scenes_[i]->isRunning()) << i;
+        EXPECT_FALSE(scenes_[i]->isScheduled("tick")) << i;
     }
 }
 
