@@ -7,10 +7,10 @@
 #include <memory>
 #include <sstream>
 
+#include "FrameCapture.h"
 #include "Manager/NativeManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/Utils.h"
 
 namespace {
 
@@ -127,16 +127,14 @@ void ScriptPlayer::begin(const Step& step)
         const std::string path = std::filesystem::absolute(step.text, ignored).string();
         std::weak_ptr<ScriptPlayer*> token = self_;
         const std::string where = std::to_string(step.line);
-        engine::utils::captureScreen(
-            [token, path, where](bool ok, const std::string&) {
-                if (auto self = token.lock()) {
-                    (*self)->shotDone_ = true;
-                    if (!ok) {
-                        (*self)->failures_.push_back("line " + where + ": cannot write " + path);
-                    }
+        FrameCapture::saveNextFrame(path, [token, path, where](bool ok) {
+            if (auto self = token.lock()) {
+                (*self)->shotDone_ = true;
+                if (!ok) {
+                    (*self)->failures_.push_back("line " + where + ": cannot write " + path);
                 }
-            },
-            path);
+            }
+        });
         break;
     }
     case Step::Kind::Host:

@@ -16,6 +16,7 @@
 #include "CommandLine.h"
 #include "Content/ContentChecker.h"
 #include "DesktopHost.h"
+#include "FrameCapture.h"
 #include "ScriptPlayer.h"
 #include "engine/HostBridge.h"
 #include "engine/Application.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     auto requestScreenshot = [&] {
         if (!screenshot.empty() && !screenshotRequested) {
             screenshotRequested = true;
-            engine::utils::captureScreen([](bool, const std::string&) {}, screenshot);
+            FrameCapture::saveNextFrame(screenshot, nullptr);
         }
     };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/testing/Harness.h"
@@ -125,13 +129,33 @@ TEST(ScriptPlayerRun, ShotsWriteThePictureAndReportOnesThatCannotBeWritten)
 {
     Harness harness;
     harness.runScene(engine::Scene::create());
+    // What the desktop host draws above the game (an advertisement placeholder) is part of
+    // what the player sees, so it is part of the picture.
+    engine::Director::getInstance()->setNotificationNode(
+        engine::LayerColor::create(engine::Color4B{255, 0, 0, 255}, 100, 100));
     gametest::TempDir dir;
     const std::string good = dir.str() + "a.png";
     ScriptPlayer player(steps("shot " + good + "\nshot /no/such/folder/b.png\n"));
     play(harness, player);
-    EXPECT_TRUE(std::filesystem::is_regular_file(good));
+    engine::Director::getInstance()->setNotificationNode(nullptr);
+    ASSERT_TRUE(std::filesystem::is_regular_file(good));
     ASSERT_EQ(player.failures().size(), 1u);
     EXPECT_NE(player.failures()[0].find("line 2"), std::string::npos) << player.failures()[0];
+
+    SDL_Surface* loaded = IMG_Load(good.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 640);
+    EXPECT_EQ(picture->h, 1136);
+    auto pixel = [picture](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(50, 1136 - 50), (std::vector<int>{255, 0, 0})) << "the overlay is missing";
+    EXPECT_EQ(pixel(320, 568), (std::vector<int>{0, 0, 0}));
+    SDL_FreeSurface(picture);
 }
 
 } // namespace
