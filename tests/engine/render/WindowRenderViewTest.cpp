@@ -36,6 +36,10 @@ TEST(WindowRenderView, FitsTheDisplayAndLetterboxesOnResize) {
 
         SDL_SetWindowSize(view->getWindow(), 800, 568);
         view->setFrameSize(800, 568);
+        // Under a real display server (Xvfb, Mesa) the back buffer takes the new size at the
+        // next present; the game presents every drawn frame, so do one first.
+        SDL_PumpEvents();
+        view->present();
         EXPECT_FLOAT_EQ(view->getScale(), 0.5f);
         EXPECT_EQ(view->convertToDesign({240, 568}), engine::Vec2(0, 0));
 
