@@ -186,11 +186,14 @@ TEST_F(TitleTest, ReviewAndRecommendedAskTheHostAndKeepTheTitle)
 
     tapChild("osusume_button");
     EXPECT_EQ(host_->callsTo("showInterstitial").size(), 1u);
-
-    tapChild("start_button");
-    EXPECT_EQ(audio.effectLog(), (std::vector<std::string>{"se_select.mp3", "se_select.mp3", "se_select.mp3"}));
     harness_.stepSeconds(1);
     EXPECT_EQ(harness_.runningScene(), title);
+    EXPECT_EQ(harness_.sceneStack().size(), 1u);
+
+    // The start button leaves the title (where to is the gameplay's and stage select's
+    // business); it plays the same effect.
+    tapChild("start_button");
+    EXPECT_EQ(audio.effectLog(), (std::vector<std::string>{"se_select.mp3", "se_select.mp3", "se_select.mp3"}));
 }
 
 TEST_F(TitleTest, TopIsReportedEachTimeTheTitleBecomesTheRunningScene)
