@@ -1,13 +1,13 @@
 #include "App/SceneRouter.h"
 
+#include "Scene/Play.h"
 #include "engine/Log.h"
 
-// The gameplay and stage select screens are wired here once they exist.
+// The stage select screen is wired here once it exists.
 
 engine::Scene* SceneRouter::createPlayScene(int stage)
 {
-    engine::log("gameplay screen for stage %d is not built yet", stage);
-    return nullptr;
+    return Play::createScene(stage);
 }
 
 engine::Scene* SceneRouter::createStageSelectScene()

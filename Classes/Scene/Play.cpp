@@ -1,5 +1,6 @@
 #include "Scene/Play.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "App/SceneRouter.h"
@@ -512,6 +513,17 @@ void Play::changeReasoningPart()
         // Above the rows below it, so that the finger and the balloon hanging from it show.
         row->setLocalZOrder(30);
         const engine::Size rowSize = row->getContentSize();
+        // Rows taller than the script was laid out for can leave the answer behind the answer
+        // button; then it is brought up to stand 20 above the button.
+        const float viewHeight = scrollView->getContentSize().height;
+        const float reserve = buttonHeight + kGap;
+        const float rowBottom = row->getPositionY() - rowSize.height / 2;
+        const float shownBottom = scrollView->getInnerContainerPosition().y + rowBottom;
+        if (shownBottom < reserve || shownBottom + rowSize.height > viewHeight) {
+            const float lowest = viewHeight - height;
+            scrollView->setInnerContainerPosition(
+                engine::Vec2{0, std::clamp(reserve + kGap - rowBottom, lowest, 0.0f)});
+        }
         const engine::Vec2 from{rowSize.width / 2 + 100, rowSize.height / 2 - 100};
         tutorialFinger = engine::Sprite::create("image/play/tutorial_finger.png");
         if (tutorialFinger) {

@@ -28,6 +28,14 @@ bool parseSeed(const std::string& text, std::uint32_t& out)
     return !text.empty() && error == std::errc() && end == last;
 }
 
+bool parseStage(const std::string& text, int& out)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, error] = std::from_chars(first, last, out);
+    return !text.empty() && error == std::errc() && end == last && out >= 0;
+}
+
 } // namespace
 
 bool CommandLine::parse(const std::vector<std::string>& args, Options& out, std::string& error)
@@ -76,6 +84,15 @@ bool CommandLine::parse(const std::vector<std::string>& args, Options& out, std:
             if (!value(out.screenshot)) return false;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
+        } else if (arg == "--stage") {
+            if (!value(text)) return false;
+            int stage = 0;
+            if (!parseStage(text, stage)) {
+                error = "argument " + std::to_string(i + 1) + " (" + text +
+                        "): --stage takes a stage number (0 for the tutorial)";
+                return false;
+            }
+            out.stage = stage;
         } else if (arg == "--check-content") {
             out.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
@@ -118,6 +135,8 @@ std::string CommandLine::usage()
            "                            host EVENT   (confirm_positive, confirm_negative,\n"
            "                                          adstir_callback_sccess, adstir_callback_failed)\n"
            "                          positions in design units (640 x 1136, origin bottom-left)\n"
+           "  --stage N               open stage N above the title once it shows (0: the\n"
+           "                          tutorial); a --script then starts with the stage\n"
            "  --check-content [DIR]   check the stage content (default: the packaged content)\n"
            "  --help                  this text\n"
            "  --version               the game's version\n"

@@ -17,6 +17,7 @@ public:
         std::optional<double> runFor; // seconds of game time
         std::string screenshot;       // PNG of the last frame
         std::string script;           // steps to play
+        std::optional<int> stage;     // opened above the title after start-up
         bool checkContent = false;
         std::string checkContentDir; // "" for the packaged content
         bool help = false;

@@ -18,6 +18,8 @@
 #include "DesktopHost.h"
 #include "FrameCapture.h"
 #include "ScriptPlayer.h"
+#include "Scene/Play.h"
+#include "Scene/Title.h"
 #include "engine/HostBridge.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
         }
     };
 
+    bool stageOpened = false;
     const auto wallStart = std::chrono::steady_clock::now();
     run.onFrame = [&](std::uint64_t frame) {
         engine::Director* director = engine::Director::getInstance();
@@ -159,7 +162,15 @@ int main(int argc, char** argv)
         if (options.headless && AppInfo::getInstance()->isRequestPending()) {
             std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(static_cast<double>(frame) * step));
         }
-        if (script) {
+        if (options.stage && !stageOpened) {
+            // The stage goes above the title as soon as start-up has shown it; a script
+            // starts with the stage.
+            engine::Scene* running = director->getRunningScene();
+            if (running && dynamic_cast<Title*>(running->getChildByName("main_layer"))) {
+                stageOpened = true;
+                director->pushScene(Play::createScene(*options.stage));
+            }
+        } else if (script) {
             script->update(step);
             if (script->isFinished()) {
                 requestScreenshot();
