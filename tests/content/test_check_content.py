@@ -33,7 +33,7 @@ def line(n, chara, talk, image=""):
 def fixture():
     """Stages 0-2: a tutorial whose answer is line 14, and two cases of twelve lines."""
     tutorial = [line(1, 16, "ようこそ")] + [line(n, 2 if n % 2 else 100, f"せりふ{n}") for n in range(2, 16)]
-    case = [line(n, 2 if n % 2 else 100, f"せりふ{n}") for n in range(1, 13)]
+    case = [line(n, 2 if n % 2 else 100, f"せりふ{n}♪") for n in range(1, 13)]
     case[3] = line(4, 100, "写真", "ill_001.png")
     case[4] = line(5, 16, "―― 翌日 ――")
     case[5] = line(6, 28, "翔太さんが参加しました")
@@ -144,6 +144,7 @@ class CheckContentTest(unittest.TestCase):
             ("picture with no description", set_line(2, 3, image="ill_002.png"), "Stage2.json",
              "no description tools/content/illust/ill_002.json"),
             ("empty text line", set_line(2, 2, talk=" "), "Stage2.json", "empty text"),
+            ("emoji in a line", set_line(2, 2, talk="ありがと💕"), "Stage2.json", "emoji the chat font cannot draw"),
         ]
         for name, change, file, reason in cases:
             with self.subTest(name):

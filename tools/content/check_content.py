@@ -13,6 +13,7 @@ picture a line shows against its description for the art generator (tools/conten
 import argparse
 import json
 import pathlib
+import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -34,6 +35,9 @@ PROLOGUE = {"lines": 28, "text_lines": 16, "empty_lines": 12, "chars": (300, 350
 LIST_KEYS = {"id": int, "title": str, "answer": int, "question": str, "comment": str, "hint": str}
 LIST_LIMITS = {"title": 10, "question": 60, "comment": 120, "hint": 80}
 LINE_KEYS = {"id": int, "chara_name": str, "chara_id": int, "talk": str, "image": str}
+# The chat font has no colour emoji: pictographs and their variation selectors draw as empty boxes.
+# Symbols such as ♪ ♡ ☆ are in the font and fine.
+EMOJI = re.compile("[\U0001F000-\U0001FAFF\uFE0F\u200D]")
 
 
 class Report:
@@ -117,6 +121,8 @@ def check_stage_list(data, stages, report):
                 report.add(file, index, key, f"{len(element[key])} characters, at most {limit}")
             if not element[key].strip():
                 report.add(file, index, key, "empty")
+            if EMOJI.search(element[key]):
+                report.add(file, index, key, "has an emoji the font cannot draw")
     for stage in stages:
         if stage not in entries:
             report.add(file, None, "id", f"stage {stage} is missing")
@@ -152,6 +158,8 @@ def check_script(data, stage, entry, report, names, cast=None, illust=None):
                 report.add(file, index, "chara_name", f"'{element['chara_name']}' but the cast names {chara} '{cast[chara]}'")
         if not element["talk"].strip() and not element["image"]:
             report.add(file, index, "talk", "empty text")
+        elif not element["image"] and EMOJI.search(element["talk"]):
+            report.add(file, index, "talk", f"'{EMOJI.search(element['talk']).group()}' is an emoji the chat font cannot draw")
         if element["image"]:
             image = element["image"]
             if "/" in image or "\\" in image or image.startswith("."):
