@@ -15,14 +15,17 @@ def _pick(seq, key, salt=""):
 
 def look_of(person, cid):
     """The look of a cast entry with every field filled in; unknown values fall back to a stable pick."""
-    look = dict((person or {}).get("look") or {})
-    if look.get("special"):
+    person = person if isinstance(person, dict) else {}
+    look = person.get("look")
+    look = dict(look) if isinstance(look, dict) else {}
+    if look.get("special") in ("bot", "commentator"):
         return look
-    hair = look.get("hair") if look.get("hair") in HAIR_STYLES else _pick(S.HAIRS, cid, "hair")
+    hair = look.get("hair")
+    hair = hair if isinstance(hair, str) and hair in HAIR_STYLES else _pick(S.HAIRS, cid, "hair")
     acc = look.get("accessory")
-    acc = acc if acc in ACCESSORIES else "none"
-    gender = (person or {}).get("gender", "m")
-    age = str((person or {}).get("age", "young"))
+    acc = acc if isinstance(acc, str) and acc in ACCESSORIES else "none"
+    gender = person.get("gender", "m")
+    age = str(person.get("age", "young"))
     return {
         "hair": hair,
         "hair_color": safe_color(look.get("hair_color"), _pick(S.HAIR_COLORS, cid, "hc")),
@@ -32,9 +35,9 @@ def look_of(person, cid):
         "bg": safe_color(look.get("bg"), _pick(S.DISC_COLORS, cid, "bg")),
         "gender": "f" if str(gender).lower().startswith("f") else "m",
         "age": age,
-        "eyes": look.get("eyes") if look.get("eyes") in ("round", "narrow", "soft")
+        "eyes": look.get("eyes") if str(look.get("eyes")) in ("round", "narrow", "soft")
         else _pick(["round", "narrow", "soft"], cid, "eyes"),
-        "mouth": look.get("mouth") if look.get("mouth") in ("smile", "open", "flat", "grin")
+        "mouth": look.get("mouth") if str(look.get("mouth")) in ("smile", "open", "flat", "grin")
         else _pick(["smile", "open", "smile", "grin", "flat"], cid, "mouth"),
         # small differences so that two people with the same look data are still told apart
         "cut": _pick([0, 1, 2, 3], cid, "cut"),

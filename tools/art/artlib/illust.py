@@ -862,7 +862,8 @@ def calendar(data, cast):
         colr = "#e0524f" if i == 0 else ("#4f86d9" if i == 6 else S.INK_SOFT)
         c.text((15 + cw * (i + 0.5), top), d, 17, colr)
     marks = {}
-    for e in list(data.get("items") or []) + list(data.get("events") or []):
+    entries = [x for key in ("items", "events") if isinstance(data.get(key), list) for x in data[key]]
+    for e in entries:
         if isinstance(e, dict):
             try:
                 day = int(re.findall(r"\d+", s(e.get("day") or e.get("date")))[-1])
@@ -1071,7 +1072,12 @@ def draw_named(name, cast, full=False):
         return fallback(stem, full)
     data.setdefault("stem", stem)
     kind = s(data.get("kind")).lower()
-    if full or kind == "scene":
-        return scene(data, cast, full=full)
-    fn = KINDS.get(kind, note if data.get("lines") else photo)
-    return fn(data, cast)
+    try:
+        if full or kind == "scene":
+            return scene(data, cast, full=full)
+        fn = KINDS.get(kind, note if data.get("lines") else photo)
+        return fn(data, cast)
+    except (TypeError, ValueError, KeyError, AttributeError, IndexError, ZeroDivisionError) as e:
+        # one malformed data file must not stop the run: draw the generic picture and say so
+        FALLBACKS.append(f"{stem} (data not understood: {type(e).__name__}: {e})")
+        return fallback(stem, full)

@@ -511,7 +511,7 @@ def profile_button(i, person, cast):
     img = avatar.icon(person if named else None, i).result().resize((80, 80), Image.LANCZOS)
     c.paste(img, (20, 7))
     if named:
-        c.text((140, 34), person.get("name", ""), 30, S.INK, anchor="lm")
+        c.text((140, 34), str(person.get("name", "")), 30, S.INK, anchor="lm")
         role = str(person.get("profile", "")).split("/")
         sub = " / ".join(p.strip() for p in role[:2]) if len(role) > 1 else ""
         sub = sub[:26]
@@ -548,15 +548,16 @@ def detail_bg(person, cid):
 def detail_words(person):
     w, h = 560, 380
     c = Canvas(w, h)
-    name = person.get("name", "")
-    c.text((w / 2, 36), name, 40, S.INK)
+    name = str(person.get("name", ""))
+    c.text((w / 2, 36), name, fit_size(name, 40, w - 20), S.INK)
     prof = str(person.get("profile", ""))
     lines = wrap(prof, 20, w - 40, "regular")[:4]
     y = 92
     for ln in lines:
         c.text((w / 2, y), ln, 20, S.INK_SOFT, kind="regular")
         y += 30
-    words = [wd for wd in person.get("words", []) if isinstance(wd, str)][:3]
+    words = person.get("words") if isinstance(person.get("words"), list) else []
+    words = [wd for wd in words if isinstance(wd, str)][:3]
     y += 12
     for k, wd in enumerate(words):
         fill = S.BUBBLE_GREEN if k % 2 else "#eaf2fd"
