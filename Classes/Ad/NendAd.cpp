@@ -33,7 +33,10 @@ NendAd* NendAd::create(std::string apiKey, std::string spotId, int position)
 
 void NendAd::installKit()
 {
-    nend_module::NendNativeAdClient::setAdSource(Settings::getInstance()->getNativeAdSource());
+    // The source is taken from the settings once; whoever set one before (a tester) keeps it.
+    if (nend_module::NendNativeAdClient::getAdSource().empty()) {
+        nend_module::NendNativeAdClient::setAdSource(Settings::getInstance()->getNativeAdSource());
+    }
     nend_module::NendNativeAdClient::setLinkOpener(
         [](const std::string& link) { NativeManager::openURL(link); });
 }

@@ -21,8 +21,9 @@ public:
     using engine::Node::init;
     virtual bool init(std::string apiKey, std::string spotId, int position);
 
-    // Points the ad kit at the house-ad source of the settings and opens tapped ads through
-    // the host. Every user of the kit calls it before making a client.
+    // Points the ad kit at the house-ad source of the settings (unless a source is already set)
+    // and opens tapped ads through the host. Every user of the kit calls it before making a
+    // client.
     static void installKit();
 
     // The client of this node's API key, shared through GameManager's cache; not owned.

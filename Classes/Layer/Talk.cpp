@@ -26,6 +26,7 @@ constexpr float kIconFromTop = 35.0f;
 constexpr float kBubbleInset = 110.0f;
 constexpr float kBubblePadding = 20.0f;
 constexpr float kTextWidth = 300.0f;
+constexpr float kAdTextWidth = 450.0f;
 constexpr float kTextFontSize = 26.0f;
 constexpr float kNoteFontSize = 20.0f;
 constexpr int kRareStampPercent = 10;
@@ -223,10 +224,8 @@ bool Talk::init(int chara, std::string message, std::string picture, std::string
         kind = TEXT;
         engine::Label* label = makeLabel(text, kTextFontSize, kBlack, engine::TextHAlignment::LEFT,
                                          engine::TextVAlignment::TOP);
-        // Short lines keep their own width (a narrow bubble); longer ones wrap at 300.
-        if (label->getContentSize().width > kTextWidth) {
-            label->setWidth(kTextWidth);
-        }
+        // Wraps at 300; a short message keeps its own width, and so a narrow bubble.
+        label->setWidth(kTextWidth);
         const engine::Size textSize = label->getContentSize();
         bubble->setContentSize(
             {textSize.width + 2 * kBubblePadding, textSize.height + 2 * kBubblePadding});
@@ -410,7 +409,7 @@ bool Talk::initWithAd()
 
     nend_module::NendNativeLabel* textLabel = nend_module::NendNativeLabel::create();
     textLabel->setAnchorPoint({0.5f, 0.5f});
-    textLabel->setWidth(450);
+    textLabel->setWidth(kAdTextWidth);
     textLabel->setTextColor(kBlack);
     textLabel->setSystemFontSize(kTextFontSize);
     textLabel->setAlignment(engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
@@ -426,7 +425,10 @@ bool Talk::initWithAd()
     tail->setPosition(kIconInset + iconWidth / 2, kHeight - tail->getContentSize().height / 2);
     const engine::Vec2 bubbleCentre{kBubbleWidth / 2 + kBubbleInset, kHeight / 2};
     bubble->setPosition(bubbleCentre);
-    textLabel->setPosition(bubbleCentre);
+    // A line width is only a limit, so a short title is narrower than 450: the label hangs
+    // from the left edge of its 450-wide place (centred on the bubble) to stay left-aligned.
+    textLabel->setAnchorPoint({0.0f, 0.5f});
+    textLabel->setPosition(bubbleCentre.x - kAdTextWidth / 2, bubbleCentre.y);
     addChild(icon);
     addChild(tail);
     addChild(bubble);
