@@ -623,6 +623,23 @@ def _scene(c, box, data, cast, seed, full=False):
             i += 1
         if not seaside:
             c.rect((x0, base, x1, y1), fill=mix(bottom, "#1f2a44", 0.35))
+    if not indoor and any(k in cap for k in ("neon", "ネオン", "繁華街", "歌舞伎町")):
+        neon = ["#ff5fa2", "#5fe3ff", "#ffe45c", "#9b6bff", "#ff8a3c"]
+        for k in range(7):
+            r = zlib.crc32(f"{seed}neon{k}".encode())
+            nx = x0 + (r % 1000) / 1000 * (w - 90)
+            ny = y0 + h * (0.45 + ((r >> 10) % 25) / 100)
+            colr = neon[k % len(neon)]
+            c.rrect((nx - 6, ny - 6, nx + 76, ny + 34), 10, fill=rgba(colr, 60))
+            c.rrect((nx, ny, nx + 70, ny + 28), 8, outline=colr, width=3)
+    if any(k in cap for k in ("hidden-camera", "hidden camera", "隠し撮り", "surveillance")):
+        # a camera's viewfinder: corner marks, a red REC light and a time stamp
+        m, L = 28, 60
+        for (cx_, cy_, dx, dy) in ((x0 + m, y0 + m, 1, 1), (x1 - m, y0 + m, -1, 1), (x0 + m, y1 - m, 1, -1),
+                                   (x1 - m, y1 - m, -1, -1)):
+            c.line([(cx_, cy_ + dy * L), (cx_, cy_), (cx_ + dx * L, cy_)], (255, 255, 255, 200), 4, joint=None)
+        c.circle(x0 + m + 26, y0 + m + 38, 9, fill="#ff3b3b")
+        c.text((x0 + m + 44, y0 + m + 38), "REC", 22, "#ffffff", anchor="lm")
     if window_view:
         # seen through a window: a frame with a cross bar, a faint reflection of a lamp
         c.rect((x0, y0, x1, y1), outline="#3a3140", width=10)
@@ -648,7 +665,18 @@ def _scene(c, box, data, cast, seed, full=False):
             ring.clip_to(lambda d, cv: d.ellipse(cv.box((0, 0, cv.w, cv.h)), fill=255))
             c.circle(cx, cy, size / 2 + 6, fill=(255, 255, 255, 220))
             c.paste(ring.result(), (cx - size / 2, cy - size / 2))
-    if any(k in cap for k in ("dark", "truth", "真実")):
+    people = data.get("characters") or data.get("chara_ids") or []
+    if any(k in cap for k in ("phone", "スマホ", "携帯")) and full and isinstance(people, list) and people:
+        # the glow of a phone held low in front of the portrait
+        px, py = x0 + w * 0.66, y0 + h * 0.6
+        c.circle(px, py, 70, fill=(180, 220, 255, 45))
+        c.rrect((px - 26, py - 46, px + 26, py + 46), 10, fill="#1f2a44")
+        c.rrect((px - 21, py - 38, px + 21, py + 36), 6, fill="#bfe0ff")
+        for k in range(3):
+            c.rrect((px - 16 + (k % 2) * 10, py - 30 + k * 20, px + 2 + (k % 2) * 14, py - 18 + k * 20), 4,
+                    fill="#ffffff" if k % 2 == 0 else S.BUBBLE_GREEN)
+    mood_title = " ".join([s(data.get("mood")), s(data.get("title"))]).lower()
+    if any(k in mood_title for k in ("truth", "真実")):
         c.gradient(box, (120, 10, 30, 60), (20, 0, 10, 170))
     return seen
 
