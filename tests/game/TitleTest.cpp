@@ -11,6 +11,7 @@
 #include "GameTestSupport.h"
 #include "Manager/GameManager.h"
 #include "RecordingHost.h"
+#include "Scene/Play.h"
 #include "Scene/Title.h"
 #include "Tools/CustomDirector.h"
 #include "engine/AudioPlayer.h"
@@ -194,6 +195,38 @@ TEST_F(TitleTest, ReviewAndRecommendedAskTheHostAndKeepTheTitle)
     // business); it plays the same effect.
     tapChild("start_button");
     EXPECT_EQ(audio.effectLog(), (std::vector<std::string>{"se_select.mp3", "se_select.mp3", "se_select.mp3"}));
+}
+
+TEST_F(TitleTest, StartOpensTheTutorialThroughAFadeOnlyWhileItIsPending)
+{
+    engine::KeyValueStore::shared().setBool("isTutorial", true);
+    showTitle(true);
+    engine::Scene* title = harness_.runningScene();
+    auto runningPlay = [this] {
+        engine::Scene* scene = harness_.runningScene();
+        return scene ? dynamic_cast<Play*>(scene->getChildByName("main_layer")) : nullptr;
+    };
+
+    tapChild("start_button");
+    harness_.stepFrames(1);
+    auto* fade = dynamic_cast<engine::TransitionFade*>(harness_.runningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    harness_.stepSeconds(0.6);
+    Play* tutorial = runningPlay();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->getStageInfo().id, 0);
+    ASSERT_EQ(harness_.sceneStack().size(), 2u);
+    EXPECT_EQ(harness_.sceneStack()[0].get(), title);
+
+    // The target is chosen anew on each press: once the tutorial is over, no tutorial again.
+    CustomDirector::popSceneWithTransition<engine::TransitionFade>(0.5f);
+    harness_.stepSeconds(0.6);
+    ASSERT_EQ(harness_.runningScene(), title);
+    GameManager::getInstance()->endTutorial();
+    tapChild("start_button");
+    harness_.stepSeconds(0.6);
+    EXPECT_EQ(runningPlay(), nullptr);
 }
 
 TEST_F(TitleTest, TopIsReportedEachTimeTheTitleBecomesTheRunningScene)
