@@ -22,6 +22,8 @@ public:
     Scene* getTargetScene() const { return target_.get(); }
     Scene* getOutgoingScene() const { return outgoing_.get(); }
     float getDuration() const { return duration_; }
+    // True once the fade has handed over to its target (which then takes over next frame).
+    bool isFinished() const { return finished_; }
 
     // Set by the director when the fade takes over from `outgoing` (null for a first scene).
     void setOutgoingScene(Scene* outgoing, bool cleanupOutgoing);

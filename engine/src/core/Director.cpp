@@ -128,6 +128,17 @@ void Director::applyNextScene() {
     cleanupOutgoing_ = false;
 
     eventDispatcher_->cancelAllTouches();
+    // A fade that handed over in this frame but was overtaken by a later change (a timer firing
+    // as it ended): it is done, and its target, already entered, is the scene being left.
+    if (auto* done = dynamic_cast<TransitionFade*>(outgoing.get());
+        done && done->isFinished() && done->getTargetScene() != next.get()) {
+        if (done->isRunning()) {
+            done->onExitTransitionDidStart();
+            done->onExit();
+        }
+        done->cleanup();
+        outgoing = done->getTargetScene();
+    }
     if (outgoing && outgoing != next) {
         if (auto* fade = dynamic_cast<TransitionFade*>(next.get())) {
             // The fade shows the outgoing scene for its first half and exits it at the end.

@@ -79,6 +79,12 @@ void TransitionFade::update(float dt) {
     }
     elapsed_ += dt;
     markDirty();
+    // Once another change has taken over (a second fade started midway shows this one as its
+    // outgoing picture) or is queued, this fade must not hand the screen to its own target.
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() != this || director->getNextScene()) {
+        return;
+    }
     if (elapsed_ + Action::kTimeEpsilon >= duration_) {
         finish();
     }

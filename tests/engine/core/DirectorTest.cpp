@@ -233,6 +233,90 @@ TEST_F(DirectorTest, ReplacingThroughAFadeCleansTheOutgoingSceneAtTheEnd) {
               (std::vector<std::string>{"splash:enter", "title:enter", "splash:exit"}));
 }
 
+// A second change asked for while a fade runs (a timer, an answer from the network) wins: the
+// first fade stays only as the picture the second one fades out of.
+TEST_F(DirectorTest, FadeStartedDuringAFadeWins) {
+    for (bool push : {false, true}) {
+        SCOPED_TRACE(push ? "push" : "replace");
+        RefPtr<ProbeScene> splash = ProbeScene::create("splash");
+        RefPtr<ProbeScene> first = ProbeScene::create("first");
+        RefPtr<ProbeScene> second = ProbeScene::create("second");
+        harness.runScene(splash.get());
+        director->replaceScene(TransitionFade::create(0.5f, first.get()));
+        harness.stepFrames(20);
+        TransitionFade* fade = TransitionFade::create(0.5f, second.get());
+        push ? director->pushScene(fade) : director->replaceScene(fade);
+        harness.stepFrames(60);
+
+        EXPECT_EQ(director->getRunningScene(), second.get());
+        EXPECT_EQ(director->getSceneStack().back(), second.get());
+        if (!push) {
+            EXPECT_EQ(stackNames(), (std::vector<std::string>{"second"}));
+        }
+        EXPECT_FALSE(first->isRunning());
+        EXPECT_FALSE(splash->isRunning());
+        EXPECT_TRUE(director->getEventDispatcher()->isTouchEnabled());
+        director->sceneStackForCustomOperations().clear();
+        harness.runScene(Scene::create());
+        gLifecycle.clear();
+    }
+}
+
+// A timer of the fade's target that fires on the very frame the fade ends (a 0.5 s delay
+// behind a 0.5 s fade) and changes scene again: the target, already entered, is what that
+// change leaves, so it is exited (and with replace cleaned up) like any outgoing scene.
+TEST_F(DirectorTest, ChangeAskedAsAFadeEndsLeavesItsTarget) {
+    enum class Change { Replace, Push, ReplaceThroughFade };
+    struct Case {
+        const char* name;
+        Change change;
+        std::vector<std::string> stack;
+        bool targetCleanedUp;
+        std::vector<std::string> lifecycle;
+    };
+    const std::vector<std::string> plain{"target:enter", "splash:exit", "target:exit",
+                                         "next:enter"};
+    // A fade enters its target first and leaves the outgoing scene when it ends.
+    const std::vector<std::string> faded{"target:enter", "splash:exit", "next:enter",
+                                         "target:exit"};
+    const Case cases[] = {
+        {"replace", Change::Replace, {"next"}, true, plain},
+        {"push", Change::Push, {"target", "next"}, false, plain},
+        {"replace through a fade", Change::ReplaceThroughFade, {"next"}, true, faded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<ProbeScene> splash = ProbeScene::create("splash");
+        RefPtr<ProbeScene> target = ProbeScene::create("target");
+        RefPtr<ProbeScene> next = ProbeScene::create("next");
+        harness.runScene(splash.get());
+        gLifecycle.clear();
+        target->scheduleOnce(
+            [&](float) {
+                switch (c.change) {
+                case Change::Replace: director->replaceScene(next.get()); break;
+                case Change::Push: director->pushScene(next.get()); break;
+                case Change::ReplaceThroughFade:
+                    director->replaceScene(TransitionFade::create(0.5f, next.get()));
+                    break;
+                }
+            },
+            "go", 0.5f);
+        director->replaceScene(TransitionFade::create(0.5f, target.get()));
+        harness.stepFrames(30);
+        EXPECT_EQ(director->getRunningScene() == next.get(), c.change != Change::ReplaceThroughFade);
+        harness.stepFrames(30);
+
+        EXPECT_EQ(director->getRunningScene(), next.get());
+        EXPECT_EQ(stackNames(), c.stack);
+        EXPECT_FALSE(target->isRunning());
+        EXPECT_EQ(target->isScheduled("tick"), !c.targetCleanedUp);
+        EXPECT_EQ(gLifecycle, c.lifecycle);
+        director->sceneStackForCustomOperations().clear();
+        harness.runScene(Scene::create());
+    }
+}
+
 TEST_F(DirectorTest, TouchesAreOffDuringAFade) {
     harness.runScene(Scene::create());
     director->pushScene(TransitionFade::create(0.5f, Scene::create()));
