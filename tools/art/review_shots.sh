@@ -13,7 +13,7 @@ run() {  # run NAME STAGE STEPS...
     local dir script
     dir="$(mktemp -d)"; script="$dir/steps.txt"
     printf '%s\n' "$@" > "$script"
-    "$game" --headless --resources Resources --data-dir "$dir" ${stage:+--stage "$stage"} --script "$script" >/dev/null
+    "$game" --headless --resources Resources --data-dir "$dir" ${stage:+--stage "$stage"} --script "$script" >/dev/null 2>&1
     rm -rf "$dir"
 }
 taps=(); for _ in $(seq 1 8); do taps+=("tap 320 600" "wait 0.3"); done
