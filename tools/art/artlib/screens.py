@@ -235,13 +235,13 @@ def finger():
 
 
 def tutorial_balloon():
-    w, h = 440, 110
+    w, h = 400, 100
     c = Canvas(w, h)
     c.shadow((6, 4, w - 6, h - 26), 22, blur=3, offset=(0, 3), color=(0, 0, 0, 60))
-    c.polygon([(w / 2 - 20, h - 30), (w / 2 + 20, h - 30), (w / 2, h - 4)], fill="#e0524f")
-    c.rrect((6, 4, w - 6, h - 28), 22, fill="#e0524f")
-    c.rrect((12, 10, w - 12, h - 34), 17, outline=(255, 255, 255, 120), width=2)
-    c.text((w / 2, (h - 24) / 2), "この発言がアヤシイ！タップしよう", 24, "#ffffff")
+    c.polygon([(w / 2 - 18, h - 28), (w / 2 + 18, h - 28), (w / 2, h - 4)], fill="#e0524f")
+    c.rrect((6, 4, w - 6, h - 26), 22, fill="#e0524f")
+    c.rrect((12, 10, w - 12, h - 32), 17, outline=(255, 255, 255, 120), width=2)
+    c.text((w / 2, (h - 22) / 2), "この発言がアヤシイ！タップしよう", 22, "#ffffff")
     return c
 
 
