@@ -2,8 +2,10 @@
 
 #include "Layer/HeaderLayer.h"
 #include "Layer/Talk.h"
+#include "Manager/GameManager.h"
 #include "PlayTestSupport.h"
 #include "Scene/Play.h"
+#include "Scene/Title.h"
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -185,6 +187,17 @@ TEST_F(PlayFeedTest, AnOrdinaryStageHeaderNumbersItsTitleAndTheEndingHasNoStartO
     const std::size_t lines = play()->getStageInfo().talkList.size();
     EXPECT_EQ(play()->getTalks().size(), lines) << "no ad row in the ending";
     EXPECT_EQ(play()->getTalkCount(), static_cast<int>(lines) + 1);
+}
+
+TEST_F(PlayFeedTest, TheTitlesStartButtonOpensTheTutorialWhileItIsNotFinished)
+{
+    harness_.runScene(Title::createScene());
+    ASSERT_TRUE(GameManager::getInstance()->isTutorial());
+    ASSERT_TRUE(harness_.tapNode("main_layer/start_button"));
+    harness_.stepSeconds(0.7);
+    ASSERT_NE(play(), nullptr);
+    EXPECT_EQ(play()->getStageInfo().id, 0);
+    EXPECT_EQ(harness_.sceneStack().size(), 2u) << "above the title";
 }
 
 } // namespace
