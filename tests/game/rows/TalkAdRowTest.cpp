@@ -11,6 +11,7 @@
 #include "engine/AutoreleasePool.h"
 #include "engine/Label.h"
 #include "engine/Scale9Sprite.h"
+#include "engine/ScrollView.h"
 #include "nend_module/NendNativeAdBinder.h"
 #include "nend_module/NendNativeAdClient.h"
 #include "nend_module/NendNativeAdLog.h"
@@ -113,6 +114,28 @@ TEST_F(TalkAdRowTest, TapOnALoadedAdOpensItsLinkThroughTheHostButADragDoesNot)
 
     harness_.tap({400, 560});
     EXPECT_EQ(openedLinks(), std::vector<std::string>{link});
+}
+
+// In the chat the row scrolls under the header: the part the scroll view clips away is not
+// the ad's to take.
+TEST_F(TalkAdRowTest, ClippedPartOfTheRowOpensNothing)
+{
+    auto* scroll = engine::ScrollView::create();
+    scroll->setAnchorPoint({0, 0});
+    scroll->setPosition(0, 400);
+    scroll->setContentSize({640, 200}); // shows y 400 to 600
+    scroll->setInnerContainerSize({640, 200});
+    Talk* row = Talk::createWithAd();
+    row->setPosition(320, 190); // spans 550 to 630 on screen
+    scroll->addChild(row);
+    show(scroll, {0, 400});
+    harness_.stepFrames(2);
+    ASSERT_FALSE(row->adClient->getLink().empty());
+
+    harness_.tap({400, 615});
+    EXPECT_TRUE(openedLinks().empty());
+    harness_.tap({400, 570});
+    EXPECT_EQ(openedLinks().size(), 1u);
 }
 
 // The load's answer must never reach a row (or a cached ad node) that has gone. Run under
