@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Layer/HeaderLayer.h"
 #include "Layer/Talk.h"
 #include "Manager/GameManager.h"
@@ -187,6 +190,28 @@ TEST_F(PlayFeedTest, AnOrdinaryStageHeaderNumbersItsTitleAndTheEndingHasNoStartO
     const std::size_t lines = play()->getStageInfo().talkList.size();
     EXPECT_EQ(play()->getTalks().size(), lines) << "no ad row in the ending";
     EXPECT_EQ(play()->getTalkCount(), static_cast<int>(lines) + 1);
+}
+
+TEST_F(PlayFeedTest, EachStageReportsItsScreenAndPicksItsMusic)
+{
+    struct Case {
+        int stage;
+        GameManager::BgmType music;
+    };
+    for (const Case& c : {Case{0, GameManager::MAIN}, Case{57, GameManager::MAIN}, Case{58, GameManager::LAST},
+                          Case{60, GameManager::LAST}}) {
+        host_->clear();
+        openStage(c.stage);
+        EXPECT_EQ(GameManager::getInstance()->getBgmType(), c.music) << "stage " << c.stage;
+        std::vector<std::string> screens;
+        for (const auto& call : callsTo("sendScreen")) {
+            screens.push_back(std::get<std::string>(call.args.at(0)));
+        }
+        // The title below reports itself first.
+        EXPECT_EQ(screens, (std::vector<std::string>{"top", "ステージ" + std::to_string(c.stage)}));
+        // Every stage starts without the rectangle banner.
+        EXPECT_FALSE(callsTo("hideRectangle").empty()) << "stage " << c.stage;
+    }
 }
 
 TEST_F(PlayFeedTest, TheTitlesStartButtonOpensTheTutorialWhileItIsNotFinished)
