@@ -261,6 +261,13 @@ def wrap(s, size, max_w, kind="regular"):
                     line = line[cut:]
             else:
                 line += tok
+                # a single word wider than the line is cut character by character
+                while text_size(line, size, kind)[0] > max_w and len(line) > 1:
+                    cut = len(line) - 1
+                    while cut > 1 and text_size(line[:cut], size, kind)[0] > max_w:
+                        cut -= 1
+                    out.append(line[:cut])
+                    line = line[cut:]
         out.append(line.rstrip())
     return out
 

@@ -851,12 +851,33 @@ def poster(data, cast):
 
 def _month_of(data):
     """(year, month) from the data's year and month, or from a date such as 2026年12月 or 2026/12."""
-    text = " ".join([s(data.get("date")), s(data.get("year")), s(data.get("month")), s(data.get("title"))])
+    text = " ".join([s(data.get("date")), s(data.get("month")), s(data.get("title"))])
     m = re.search(r"(\d{4})\s*[年/.-]\s*(\d{1,2})", text)
     if m:
         return int(m.group(1)), int(m.group(2))
-    m = re.search(r"(\d{1,2})\s*月", text)
-    return (None, int(m.group(1))) if m else (None, None)
+    y = re.search(r"\d{4}", s(data.get("year")))
+    year = int(y.group(0)) if y else None
+    mo = re.search(r"\d{1,2}", s(data.get("month"))) or re.search(r"(\d{1,2})\s*月", text)
+    month = int(mo.group(1) if mo.re.groups else mo.group(0)) if mo else None
+    return year, month
+
+
+def month_layout(data):
+    """(weekday of the 1st with Sunday = 0, number of days) for a calendar's data.
+
+    The data's own start_weekday and days win; otherwise a year and month give the real calendar;
+    without a year the month starts on a Sunday and has 31 days.
+    """
+    year, month = _month_of(data)
+    start = data.get("start_weekday") if isinstance(data.get("start_weekday"), int) else None
+    ndays = data.get("days") if isinstance(data.get("days"), int) else None
+    if year and month and 1 <= month <= 12:
+        first, n = cal.monthrange(year, month)   # Monday = 0
+        start = (first + 1) % 7 if start is None else start
+        ndays = n if ndays is None else ndays
+    start = 0 if start is None else start % 7
+    ndays = 31 if ndays is None else max(1, min(31, ndays))
+    return start, ndays
 
 
 def calendar(data, cast):
@@ -875,14 +896,7 @@ def calendar(data, cast):
     c.text((w / 2, 36), head, 28, "#ffffff")
     if title:
         c.text((w / 2, 74), title, fit_size(title, 18, w - 40), "#ffffff")
-    start = data.get("start_weekday") if isinstance(data.get("start_weekday"), int) else None
-    ndays = data.get("days") if isinstance(data.get("days"), int) else None
-    if year and month:
-        first, n = cal.monthrange(year, month)   # Monday = 0
-        start = (first + 1) % 7 if start is None else start
-        ndays = n if ndays is None else ndays
-    start = 0 if start is None else start % 7
-    ndays = 31 if ndays is None else ndays
+    start, ndays = month_layout(data)
     days = ["日", "月", "火", "水", "木", "金", "土"]
     cw = (w - 30) / 7
     top = 116

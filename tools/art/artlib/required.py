@@ -125,10 +125,11 @@ def cast():
     return people
 
 
-def icon_ids():
+def icon_ids(lines=None, cast_ids=None):
     """Ids that need an icon: the cast files, 0-7 and every speaker of the packaged scripts."""
-    ids = set(range(8)) | set(cast())
-    for _, line in script_lines():
+    lines = [line for _, line in script_lines()] if lines is None else lines
+    ids = set(range(8)) | set(cast() if cast_ids is None else cast_ids)
+    for line in lines:
         chara = line.get("chara_id")
         if isinstance(chara, (int, float)):
             ids.add(int(chara))
@@ -136,10 +137,11 @@ def icon_ids():
     return sorted(i for i in ids if i >= 0)
 
 
-def illust_names():
+def illust_names(lines=None):
     """File names under image/illust/ that a script line shows, plus the ending."""
+    lines = [line for _, line in script_lines()] if lines is None else lines
     names = {"ill_060.png"}
-    for _, line in script_lines():
+    for line in lines:
         name = illust_name(line.get("image") if isinstance(line.get("image"), str) else "")
         if name and "/" not in name and "\\" not in name and not name.startswith("."):
             names.add(name)

@@ -1,0 +1,136 @@
+"""The art generator's rules that decide whether a picture can be trusted: calendars that show the
+right weekdays, lines that keep Latin words whole, the ids and pictures the content asks for, the
+asset check's size rules, byte-identical output and a generic picture for data it cannot read.
+
+Run: /usr/bin/python3 -m unittest -v tests/content/test_art.py
+"""
+import os
+import pathlib
+import sys
+import tempfile
+import unittest
+
+ART = pathlib.Path(__file__).resolve().parents[2] / "tools" / "art"
+sys.path.insert(0, str(ART))
+
+from PIL import Image  # noqa: E402
+
+import check_assets  # noqa: E402
+from artlib import avatar, canvas, illust  # noqa: E402
+from artlib import required as R  # noqa: E402
+
+
+class CalendarTest(unittest.TestCase):
+    def test_first_weekday_and_length(self):
+        # Sunday = 0; the clue of a calendar often is the weekday of a date
+        cases = [
+            ({"date": "2026年12月"}, (2, 31)),                       # 1 Dec 2026 is a Tuesday
+            ({"year": 2027, "month": "2月"}, (1, 28)),                # 1 Feb 2027 is a Monday
+            ({"title": "2024/2 のシフト"}, (4, 29)),                  # leap year, a Thursday
+            ({"month": "11月", "start_weekday": 5, "days": 30}, (5, 30)),
+            ({"date": "2026年12月", "start_weekday": 0}, (0, 31)),   # the writer's own start wins
+            ({}, (0, 31)),
+            ({"date": "2026年13月"}, (0, 31)),                       # no such month: no crash
+        ]
+        for data, want in cases:
+            with self.subTest(data=data):
+                self.assertEqual(illust.month_layout(data), want)
+
+
+class WrapTest(unittest.TestCase):
+    def test_lines_fit_and_keep_latin_words_whole(self):
+        text = "STARLIGHT PARADE LIVE TOUR 2027"
+        lines = canvas.wrap(text, 38, 300, "bold")
+        self.assertGreater(len(lines), 1)
+        self.assertEqual(" ".join(lines), text)
+        for ln in lines:
+            self.assertLessEqual(canvas.text_size(ln, 38, "bold")[0], 300)
+
+    def test_closing_punctuation_stays_on_its_line(self):
+        lines = canvas.wrap("あいうえおかきくけこ。", 20, 200, "regular")
+        self.assertEqual(lines, ["あいうえおかきくけこ。"])
+
+    def test_a_word_wider_than_the_line_is_cut(self):
+        lines = canvas.wrap("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 30, 120, "bold")
+        self.assertEqual("".join(lines), "ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+        for ln in lines:
+            self.assertLessEqual(canvas.text_size(ln, 30, "bold")[0], 120)
+
+
+class RequiredTest(unittest.TestCase):
+    def test_icons_for_every_speaker_but_the_note(self):
+        lines = [{"chara_id": 16}, {"chara_id": 123}, {"chara_id": 2.0}, {"chara_id": "x"}, {}]
+        ids = R.icon_ids(lines=lines, cast_ids=[99, 28])
+        self.assertEqual(ids, [0, 1, 2, 3, 4, 5, 6, 7, 28, 99, 123])
+
+    def test_pictures_named_by_lines(self):
+        lines = [{"image": "ill_001.png"}, {"image": "image/illust/ill_002.png"}, {"image": ""},
+                 {"image": "../secret.png"}, {"image": "a/b.png"}, {"image": 5}]
+        self.assertEqual(R.illust_names(lines=lines), ["ill_001.png", "ill_002.png", "ill_060.png"])
+
+
+class SizeRuleTest(unittest.TestCase):
+    def size_problems(self, rel, size):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "x.png")
+            Image.new("RGBA", size).save(path)
+            return check_assets.size_problems(path, rel)
+
+    def test_layout_sizes(self):
+        cases = [
+            ("image/header/header.png", (640, 100), False),
+            ("image/header/header.png", (640, 96), True),
+            ("image/stage/stage_bg2.png", (640, 81), True),
+            ("image/play/footer/bg.png", (640, 500), False),   # only the width is fixed
+            ("image/stage/file_3.png", (314, 252), False),
+            ("image/stage/file_3.png", (320, 250), True),
+            ("image/profile/profile_btn_7.png", (600, 101), True),
+            ("image/icon/icon_140.png", (130, 130), False),
+            ("image/icon/icon_140.png", (70, 70), True),        # would pull the tail off the bubble
+        ]
+        for rel, size, bad in cases:
+            with self.subTest(rel=rel, size=size):
+                self.assertEqual(bool(self.size_problems(rel, size)), bad)
+
+
+class OutputTest(unittest.TestCase):
+    def save_twice(self, draw):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = []
+            for k in range(2):
+                path = os.path.join(tmp, f"{k}.png")
+                canvas.save(draw(), path)
+                out.append(pathlib.Path(path).read_bytes())
+            return out
+
+    def test_same_bytes_every_run(self):
+        person = {"gender": "f", "look": {"hair": "bob", "hair_color": "#5a3a22", "accessory": "ribbon"}}
+        data = {"kind": "receipt", "title": "喫茶ミモザ", "date": "2026/12/05 14:02",
+                "items": [{"name": "ブレンド", "qty": 2, "price": 980}], "total": 980}
+        for draw in (lambda: avatar.icon(person, 7), lambda: illust.receipt(data, {})):
+            first, second = self.save_twice(draw)
+            self.assertEqual(first, second)
+
+    def test_look_alikes_still_differ(self):
+        same = {"gender": "m", "look": {"hair": "short", "hair_color": "#222222", "skin": "#f0d0b0",
+                                        "accessory": "none", "shirt": "#4f7fd1", "bg": "#dbe7fb"}}
+        a = avatar.icon(same, 101).result().tobytes()
+        b = avatar.icon(same, 102).result().tobytes()
+        self.assertNotEqual(a, b)
+
+    def test_unreadable_data_gives_the_generic_picture(self):
+        def trips(data, cast):
+            raise TypeError("a field of an unexpected type")
+        saved_load, saved_kind = illust.load, illust.KINDS["calendar"]
+        try:
+            illust.load = lambda stem: {"kind": "calendar"}
+            illust.KINDS["calendar"] = trips
+            broken = illust.draw_named("ill_999.png", {}).result()
+        finally:
+            illust.load, illust.KINDS["calendar"] = saved_load, saved_kind
+        self.assertEqual(broken.size, illust.fallback("ill_999").result().size)
+        self.assertTrue(any("ill_999" in f for f in illust.FALLBACKS))
+
+
+if __name__ == "__main__":
+    unittest.main()
