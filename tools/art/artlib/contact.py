@@ -42,6 +42,8 @@ def make(res, paths, out=None):
         d.text((x0, y0 + THUMB + 20), label, font=small, fill=(99, 108, 125))
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     target = out or os.path.join(root, "contact_sheet.png")
+    # a 256-colour palette keeps the sheet near 1 MB; the thumbnails are for review, not for the game
+    sheet = sheet.quantize(colors=256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
     sheet.save(target, "PNG", optimize=True)
     if os.path.getsize(target) > LIMIT and out is None:
         build = os.path.join(os.path.dirname(os.path.dirname(root)), "build")
