@@ -14,6 +14,9 @@ except ImportError:  # sizes are then left unchecked; presence is still checked
     Image = None
 
 
+MUSIC_LIMIT = 300_000  # bytes per tune
+
+
 def size_problems(path, rel):
     if Image is None:
         return []
@@ -42,6 +45,8 @@ def main():
             missing.append(rel)
         elif rel.endswith(".png"):
             wrong += size_problems(path, rel)
+        elif rel.startswith("sound/bgm_") and path.stat().st_size > MUSIC_LIMIT:
+            wrong.append(f"{rel}: {path.stat().st_size} bytes, music must stay within {MUSIC_LIMIT}")
     for rel in missing:
         print(f"missing: Resources/{rel}")
     for line in wrong:

@@ -237,7 +237,15 @@ def finish_loop(track, mp3, kbps, reverb="40 50 70"):
         _run(["sox", "-R", "-D", wet, mid, "trim", f"{n}s", f"{n}s", "gain", "-n", "-1.5"])
         seam = _seam(mid)
         _encode(mid, mp3, kbps)
-    print(f"loop {os.path.basename(mp3)}: {n} samples, jump at the seam {seam[0]}, "
+        # a decoder that honours the gapless header must give back exactly the loop's length;
+        # at some bit rates lame's header does not trim it, and the loop would stutter
+        back = os.path.join(tmp, "back.wav")
+        _run(["lame", "--quiet", "--decode", mp3, back])
+        with wave.open(back, "rb") as f:
+            decoded = f.getnframes()
+    if decoded != n:
+        raise RuntimeError(f"{mp3}: decodes to {decoded} samples, not the loop's {n}: the loop would not be seamless")
+    print(f"loop {os.path.basename(mp3)}: {n} samples, decoded back exactly; jump at the seam {seam[0]}, "
           f"largest jump inside {seam[1]}")
 
 
@@ -442,7 +450,7 @@ def se_cutin2():
 def make_all(out_dir):
     out_dir = str(out_dir)
     os.makedirs(out_dir, exist_ok=True)
-    finish_loop(bgm_main(), os.path.join(out_dir, "bgm_main.mp3"), 48, reverb="45 50 80")
+    finish_loop(bgm_main(), os.path.join(out_dir, "bgm_main.mp3"), 56, reverb="45 50 80")
     finish_loop(bgm_last(), os.path.join(out_dir, "bgm_last.mp3"), 56, reverb="25 50 50")
     effects = {"se_select.mp3": (se_select, None), "se_select_talk.mp3": (se_select_talk, "20 50 30"),
                "se_correct.mp3": (se_correct, "40 50 60"), "se_incorrect.mp3": (se_incorrect, None),
