@@ -536,12 +536,15 @@ def detail_bg(person, cid):
     w, h = 600, 300
     look = avatar.look_of(person, cid) if person else {}
     col = look.get("bg") if isinstance(look.get("bg"), tuple) else rgba("#dbe3ef")
+    if isinstance(look.get("shirt"), tuple):
+        # the backdrop takes a little of the shirt colour so each card has its own tone
+        col = mix(col, look["shirt"], 0.3)
     c = Canvas(w, h)
     c.rrect((0, 0, w, h + 40), 32, fill=col)
     dots(c, w, h, lighten(col, 0.45), step=34, r=5)
-    ui.burst(c, w / 2, h / 2 + 70, 60, 260, 16, (255, 255, 255, 60))
+    ui.burst(c, w / 2, h / 2 + 70, 60, 260, 16, (255, 255, 255, 80))
     c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((0, 0, w, h + 40)), radius=cv.px(32), fill=255))
-    c.text((w / 2, 40), "PROFILE", 26, darken(col, 0.35))
+    c.text((w / 2, 40), "PROFILE", 26, darken(col, 0.4))
     return c
 
 
