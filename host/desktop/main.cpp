@@ -152,6 +152,7 @@ int main(int argc, char** argv)
     };
 
     bool stageOpened = false;
+    bool scriptEnded = false;
     const auto wallStart = std::chrono::steady_clock::now();
     run.onFrame = [&](std::uint64_t frame) {
         engine::Director* director = engine::Director::getInstance();
@@ -170,12 +171,16 @@ int main(int argc, char** argv)
                 stageOpened = true;
                 director->pushScene(Play::createScene(*options.stage));
             }
+        } else if (scriptEnded) {
+            // The frame after the script's end has been drawn, and with it the screenshot.
+            engine::Application::quit(script->failures().empty() ? 0 : kExitProblems);
         } else if (script) {
             script->update(step);
             if (script->isFinished()) {
+                // A quit now would end the loop before this frame is drawn: draw it, save it,
+                // and leave on the next one.
+                scriptEnded = true;
                 requestScreenshot();
-                // The frame now being drawn carries the screenshot; the loop ends after it.
-                engine::Application::quit(script->failures().empty() ? 0 : kExitProblems);
             }
         }
         // The loop stops once the next frame would pass --run-for: this frame is the last.

@@ -192,4 +192,21 @@ TEST(TalkMystery, PlaysAScriptHeadlessAndExitsWhenItEnds)
     EXPECT_FALSE(store->getBool("SoundEnable", true));
 }
 
+TEST(TalkMystery, SavesTheLastFrameOfAScriptAsTheScreenshot)
+{
+    gametest::TempDir dir;
+    const std::string script = dir.str() + "steps.txt";
+    const std::string shot = dir.str() + "last.png";
+    std::ofstream(script) << "wait 0.3\n";
+    const GameRun run = runGame("--headless --base-url " + gametest::closedPortUrl() + " --data-dir " + dir.str() +
+                                "save --script " + script + " --screenshot " + shot);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("was not written"), std::string::npos) << run.output;
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr) << run.output;
+    EXPECT_EQ(picture->w, 640);
+    EXPECT_EQ(picture->h, 1136);
+    SDL_FreeSurface(picture);
+}
+
 } // namespace
