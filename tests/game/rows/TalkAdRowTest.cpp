@@ -23,7 +23,7 @@ using rowstest::RowsTest;
 const std::set<std::string> kHouseTitles = {
     "File 2の謎もあなたを待っています",
     "人物紹介をもっと詳しく：公式サイト",
-    "レビューで新しいステージを応援しよう",
+    "レビューで新ステージを応援しよう",
     "ダメ男シリーズの新作を準備中",
 };
 
@@ -81,6 +81,25 @@ TEST_F(TalkAdRowTest, AdBubbleIs80HighAndItsMarkMovesOntoTheIconOnceLoaded)
     EXPECT_EQ(mark->getPosition(), (engine::Vec2{45, 45}));
     EXPECT_FLOAT_EQ(row->getContentSize().height, 80.0f);
     EXPECT_FALSE(logged("nend failed"));
+}
+
+// The bubble is 80 high whatever the ad: a packaged title must stay on one line of the 450-wide
+// text box, or it fills the bubble edge to edge.
+TEST_F(TalkAdRowTest, EveryPackagedTitleFitsTheBubbleOnOneLine)
+{
+    engine::Label* oneLine = engine::Label::createWithSystemFont("あ", "", 26);
+    const float lineHeight = oneLine->getContentSize().height;
+    std::set<std::string> seen;
+    // The kit serves the list's ads in turn, so as many rows as titles show each of them once.
+    for (std::size_t i = 0; i < kHouseTitles.size(); ++i) {
+        Talk* row = Talk::createWithAd();
+        show(row, {320, 100.0f + 90.0f * static_cast<float>(i)});
+        harness_.stepFrames(2);
+        engine::Label* text = labelNamed(row, "NendNativeAdShortTextLabel");
+        seen.insert(text->getString());
+        EXPECT_LT(text->getContentSize().height, 1.5f * lineHeight) << text->getString();
+    }
+    EXPECT_EQ(seen, kHouseTitles);
 }
 
 TEST_F(TalkAdRowTest, FailedLoadLogsAndLeavesTheEmptyBubble)
