@@ -3,17 +3,14 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "engine/Button.h"
+#include "engine/Create.h"
 #include "engine/Sprite.h"
 
 AnswerFooter* AnswerFooter::create(std::string title, std::function<void()> onNext, std::function<void()> onStage)
 {
-    auto* footer = new AnswerFooter();
-    if (footer->init(std::move(title), std::move(onNext), std::move(onStage))) {
-        footer->autorelease();
-        return footer;
-    }
-    footer->release();
-    return nullptr;
+    return engine::createWith(new AnswerFooter(), [&](AnswerFooter& footer) {
+        return footer.init(std::move(title), std::move(onNext), std::move(onStage));
+    });
 }
 
 bool AnswerFooter::init(std::string /*title*/, std::function<void()> onNext, std::function<void()> onStage)

@@ -2,6 +2,7 @@
 
 #include "Manager/GameManager.h"
 #include "engine/Button.h"
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -17,13 +18,9 @@ float widthOf(const engine::Node* node)
 
 HeaderLayer* HeaderLayer::create()
 {
-    auto* header = new HeaderLayer();
-    if (header->init()) {
-        header->autorelease();
-        return header;
-    }
-    header->release();
-    return nullptr;
+    return engine::createWith(new HeaderLayer(), [&](HeaderLayer& header) {
+        return header.init();
+    });
 }
 
 bool HeaderLayer::init()

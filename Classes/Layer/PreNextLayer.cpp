@@ -6,6 +6,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "engine/Button.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -13,13 +14,9 @@
 
 PreNextLayer* PreNextLayer::create(std::string nextTitle, std::function<void()> onNext)
 {
-    auto* layer = new PreNextLayer();
-    if (layer->init(std::move(nextTitle), std::move(onNext))) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::createWith(new PreNextLayer(), [&](PreNextLayer& layer) {
+        return layer.init(std::move(nextTitle), std::move(onNext));
+    });
 }
 
 bool PreNextLayer::init(std::string nextTitle, std::function<void()> onNext)

@@ -3,6 +3,7 @@
 #include "Layer/Talk.h"
 #include "Manager/GameManager.h"
 #include "engine/Button.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -10,13 +11,9 @@
 
 StartReasoningLayer* StartReasoningLayer::create(std::string question, std::function<void()> onStart, int stageId)
 {
-    auto* layer = new StartReasoningLayer();
-    if (layer->init(std::move(question), std::move(onStart), stageId)) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::createWith(new StartReasoningLayer(), [&](StartReasoningLayer& layer) {
+        return layer.init(std::move(question), std::move(onStart), stageId);
+    });
 }
 
 bool StartReasoningLayer::init(std::string question, std::function<void()> onStart, int /*stageId*/)

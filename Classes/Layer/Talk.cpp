@@ -4,6 +4,7 @@
 #include "App/Settings.h"
 #include "Manager/GameManager.h"
 #include "engine/Button.h"
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -115,68 +116,40 @@ Talk::~Talk() = default;
 
 Talk* Talk::create(int charaId, std::string text, std::string image, std::string charaName, int talkId)
 {
-    auto* row = new Talk();
-    if (row->init(charaId, std::move(text), std::move(image), std::move(charaName), talkId)) {
-        row->autorelease();
-        return row;
-    }
-    row->release();
-    return nullptr;
+    return engine::createWith(new Talk(), [&](Talk& row) {
+        return row.init(charaId, std::move(text), std::move(image), std::move(charaName), talkId);
+    });
 }
 
 Talk* Talk::createWithStamp(bool yes)
 {
-    auto* row = new Talk();
-    if (row->initWithStamp(yes)) {
-        row->autorelease();
-        return row;
-    }
-    row->release();
-    return nullptr;
+    return engine::createWith(new Talk(), [&](Talk& row) { return row.initWithStamp(yes); });
 }
 
 Talk* Talk::createWithAd()
 {
-    auto* row = new Talk();
-    if (row->initWithAd()) {
-        row->autorelease();
-        return row;
-    }
-    row->release();
-    return nullptr;
+    return engine::createWith(new Talk(), [&](Talk& row) { return row.initWithAd(); });
 }
 
 Talk* Talk::createWithButton(std::function<void()> callback)
 {
-    auto* row = new Talk();
-    if (row->initWithButton(std::move(callback))) {
-        row->autorelease();
-        return row;
-    }
-    row->release();
-    return nullptr;
+    return engine::createWith(new Talk(), [&](Talk& row) {
+        return row.initWithButton(std::move(callback));
+    });
 }
 
 Talk* Talk::createWithQuestion(std::string question)
 {
-    auto* row = new Talk();
-    if (row->initWithQuestion(std::move(question))) {
-        row->autorelease();
-        return row;
-    }
-    row->release();
-    return nullptr;
+    return engine::createWith(new Talk(), [&](Talk& row) {
+        return row.initWithQuestion(std::move(question));
+    });
 }
 
 Talk* Talk::createWithTutorial(std::string text)
 {
-    auto* row = new Talk();
-    if (row->initWithTutorial(std::move(text))) {
-        row->autorelease();
-        return row;
-    }
-    row->release();
-    return nullptr;
+    return engine::createWith(new Talk(), [&](Talk& row) {
+        return row.initWithTutorial(std::move(text));
+    });
 }
 
 engine::Node* Talk::makeIcon(int chara)

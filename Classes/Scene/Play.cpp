@@ -14,6 +14,7 @@
 #include "Tools/CustomDirector.h"
 #include "engine/Actions.h"
 #include "engine/Button.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerCustom.h"
@@ -74,13 +75,7 @@ engine::Scene* Play::createScene(int stage)
 
 Play* Play::create(int stage)
 {
-    auto* play = new Play();
-    if (play->init(stage)) {
-        play->autorelease();
-        return play;
-    }
-    play->release();
-    return nullptr;
+    return engine::createWith(new Play(), [&](Play& play) { return play.init(stage); });
 }
 
 Play::~Play()

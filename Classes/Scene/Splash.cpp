@@ -4,6 +4,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/StageManager.h"
 #include "Scene/Title.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionFade.h"
@@ -20,13 +21,7 @@ engine::Scene* Splash::createScene()
 
 Splash* Splash::create()
 {
-    auto* layer = new Splash();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::createWith(new Splash(), [&](Splash& layer) { return layer.init(); });
 }
 
 bool Splash::init()

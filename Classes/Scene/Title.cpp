@@ -5,6 +5,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "engine/Button.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionFade.h"
@@ -48,13 +49,7 @@ engine::Scene* Title::createScene()
 
 Title* Title::create()
 {
-    auto* layer = new Title();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return engine::createWith(new Title(), [&](Title& layer) { return layer.init(); });
 }
 
 bool Title::init()

@@ -1,5 +1,6 @@
 #include "AdPlaceholderLayer.h"
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -23,13 +24,9 @@ constexpr float kStripeHeight = 44.0f;
 AdPlaceholderLayer* AdPlaceholderLayer::create(const std::string& caption, const Size& panelSize, bool modal,
                                                std::function<void()> onClose)
 {
-    auto* layer = new AdPlaceholderLayer();
-    if (layer->init(caption, panelSize, modal, std::move(onClose))) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWith(new AdPlaceholderLayer(), [&](AdPlaceholderLayer& layer) {
+        return layer.init(caption, panelSize, modal, std::move(onClose));
+    });
 }
 
 bool AdPlaceholderLayer::init(const std::string& caption, const Size& panelSize, bool modal,

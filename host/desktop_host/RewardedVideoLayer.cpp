@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -31,13 +32,9 @@ bool isInside(const Node* node, const Touch* touch)
 RewardedVideoLayer* RewardedVideoLayer::create(float seconds, std::function<void()> onWatched,
                                                std::function<void()> onClosedEarly)
 {
-    auto* layer = new RewardedVideoLayer();
-    if (layer->init(seconds, std::move(onWatched), std::move(onClosedEarly))) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWith(new RewardedVideoLayer(), [&](RewardedVideoLayer& layer) {
+        return layer.init(seconds, std::move(onWatched), std::move(onClosedEarly));
+    });
 }
 
 bool RewardedVideoLayer::init(float seconds, std::function<void()> onWatched, std::function<void()> onClosedEarly)

@@ -1,3 +1,4 @@
+#include "engine/Create.h"
 #include "engine/Layer.h"
 
 #include <new>
@@ -7,15 +8,7 @@
 namespace engine {
 
 Layer* Layer::create() {
-    auto* layer = new (std::nothrow) Layer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    if (layer) {
-        layer->release();
-    }
-    return nullptr;
+    return createWith(new Layer(), [&](Layer& layer) { return layer.init(); });
 }
 
 bool Layer::init() {

@@ -1,38 +1,22 @@
 #include "engine/LayerColor.h"
 
-#include <new>
-
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 
 namespace engine {
 
-namespace {
-
-template <typename Init>
-LayerColor* build(LayerColor* layer, Init&& init) {
-    if (layer && init(layer)) {
-        layer->autorelease();
-        return layer;
-    }
-    if (layer) {
-        layer->release();
-    }
-    return nullptr;
-}
-
-} // namespace
-
 LayerColor* LayerColor::create() {
-    return build(new (std::nothrow) LayerColor(), [](LayerColor* l) { return l->init(); });
+    return createWith(new LayerColor(), [](LayerColor& l) { return l.init(); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    return build(new (std::nothrow) LayerColor(), [&](LayerColor* l) { return l->initWithColor(color); });
+    return createWith(new LayerColor(), [&](LayerColor& l) { return l.initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return build(new (std::nothrow) LayerColor(), [&](LayerColor* l) { return l->initWithColor(color, width, height); });
+    return createWith(new LayerColor(),
+                      [&](LayerColor& l) { return l.initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() { return initWithColor(Color4B{0, 0, 0, 0}); }

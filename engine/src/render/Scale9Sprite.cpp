@@ -1,3 +1,4 @@
+#include "engine/Create.h"
 #include "engine/Scale9Sprite.h"
 
 #include <algorithm>
@@ -42,15 +43,9 @@ Bands sliceAxis(float imagePixels, float capStart, float capLength, float pixels
 Scale9Sprite* Scale9Sprite::create(const std::string& path) { return create(path, Rect{}); }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& path, const Rect& capInsets) {
-    auto* sprite = new (std::nothrow) Scale9Sprite();
-    if (sprite && sprite->initWithFile(path, capInsets)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    if (sprite) {
-        sprite->release();
-    }
-    return nullptr;
+    return createWith(new Scale9Sprite(), [&](Scale9Sprite& sprite) {
+        return sprite.initWithFile(path, capInsets);
+    });
 }
 
 bool Scale9Sprite::initWithFile(const std::string& path, const Rect& capInsets) {

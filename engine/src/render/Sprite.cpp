@@ -1,39 +1,21 @@
 #include "engine/Sprite.h"
 
-#include <new>
-
+#include "engine/Create.h"
 #include "engine/Renderer.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
 
-namespace {
-
-template <typename Init>
-Sprite* build(Sprite* sprite, Init&& init) {
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    if (sprite) {
-        sprite->release();
-    }
-    return nullptr;
-}
-
-} // namespace
-
 Sprite* Sprite::create() {
-    return build(new (std::nothrow) Sprite(), [](Sprite* s) { return s->init(); });
+    return createWith(new Sprite(), [](Sprite& s) { return s.init(); });
 }
 
 Sprite* Sprite::create(const std::string& path) {
-    return build(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithFile(path); });
+    return createWith(new Sprite(), [&](Sprite& s) { return s.initWithFile(path); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return build(new (std::nothrow) Sprite(),
-                 [&](Sprite* s) { return s->initWithTexture(texture); });
+    return createWith(new Sprite(), [&](Sprite& s) { return s.initWithTexture(texture); });
 }
 
 bool Sprite::init() {

@@ -1,3 +1,4 @@
+#include "engine/Create.h"
 #include "engine/Label.h"
 
 #include <algorithm>
@@ -37,25 +38,15 @@ int sizeUTF8(TTF_Font* font, std::string_view text) {
 } // namespace
 
 Label* Label::create() {
-    auto* label = new Label();
-    if (label->init()) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createWith(new Label(), [&](Label& label) { return label.init(); });
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName,
                                    float fontSize, const Size& dimensions, TextHAlignment hAlign,
                                    TextVAlignment vAlign) {
-    auto* label = new Label();
-    if (label->initWithSystemFont(text, fontName, fontSize, dimensions, hAlign, vAlign)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createWith(new Label(), [&](Label& label) {
+        return label.initWithSystemFont(text, fontName, fontSize, dimensions, hAlign, vAlign);
+    });
 }
 
 Label::~Label() = default;

@@ -1,5 +1,6 @@
 #include "engine/Button.h"
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -23,24 +24,14 @@ RefPtr<Texture> loadImage(const std::string& path) {
 } // namespace
 
 Button* Button::create() {
-    auto* button = new Button();
-    if (button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createWith(new Button(), [&](Button& button) { return button.init(); });
 }
 
 Button* Button::create(const std::string& normal, const std::string& pressed,
                        const std::string& disabled) {
-    auto* button = new Button();
-    if (button->init(normal, pressed, disabled)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createWith(new Button(), [&](Button& button) {
+        return button.init(normal, pressed, disabled);
+    });
 }
 
 Button::~Button() {

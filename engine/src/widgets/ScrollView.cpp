@@ -1,3 +1,4 @@
+#include "engine/Create.h"
 #include "engine/ScrollView.h"
 
 #include <algorithm>
@@ -30,13 +31,7 @@ float overscrollLimit(float viewHeight) { return std::max(1.0f, viewHeight / 4);
 } // namespace
 
 ScrollView* ScrollView::create() {
-    auto* view = new ScrollView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createWith(new ScrollView(), [&](ScrollView& view) { return view.init(); });
 }
 
 ScrollView::~ScrollView() {

@@ -1,5 +1,6 @@
 #include "NendNativeAdTapArea.h"
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -11,13 +12,9 @@ namespace nend_module {
 
 NendNativeAdTapArea* NendNativeAdTapArea::create()
 {
-    auto* area = new NendNativeAdTapArea();
-    if (area->init()) {
-        area->autorelease();
-        return area;
-    }
-    area->release();
-    return nullptr;
+    return engine::createWith(new NendNativeAdTapArea(), [&](NendNativeAdTapArea& area) {
+        return area.init();
+    });
 }
 
 bool NendNativeAdTapArea::init()

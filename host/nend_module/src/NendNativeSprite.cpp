@@ -1,18 +1,15 @@
 #include "nend_module/NendNativeSprite.h"
 
+#include "engine/Create.h"
 #include "engine/Texture.h"
 
 namespace nend_module {
 
 NendNativeSprite* NendNativeSprite::create()
 {
-    auto* sprite = new NendNativeSprite();
-    if (sprite->init()) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();
-    return nullptr;
+    return engine::createWith(new NendNativeSprite(), [&](NendNativeSprite& sprite) {
+        return sprite.init();
+    });
 }
 
 void NendNativeSprite::fill(engine::Texture* texture)
