@@ -28,12 +28,15 @@ bool parseSeed(const std::string& text, std::uint32_t& out)
     return !text.empty() && error == std::errc() && end == last;
 }
 
+// The tutorial is 0; the six files end with stage 60.
+constexpr int kLastStage = 60;
+
 bool parseStage(const std::string& text, int& out)
 {
     const char* first = text.data();
     const char* last = first + text.size();
     auto [end, error] = std::from_chars(first, last, out);
-    return !text.empty() && error == std::errc() && end == last && out >= 0;
+    return !text.empty() && error == std::errc() && end == last && out >= 0 && out <= kLastStage;
 }
 
 } // namespace
@@ -89,7 +92,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, Options& out, std:
             int stage = 0;
             if (!parseStage(text, stage)) {
                 error = "argument " + std::to_string(i + 1) + " (" + text +
-                        "): --stage takes a stage number (0 for the tutorial)";
+                        "): --stage takes a stage number from 0 (the tutorial) to 60";
                 return false;
             }
             out.stage = stage;

@@ -32,6 +32,7 @@ TEST(StageOption, TakesAStageNumberFromZero)
     const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
         {{"--stage"}, "argument 1 (--stage)"},
         {{"--stage", "-1"}, "argument 2 (-1)"},
+        {{"--stage", "61"}, "argument 2 (61)"},
         {{"--stage", "two"}, "argument 2 (two)"},
         {{"--stage", "3x"}, "argument 2 (3x)"},
         {{"--stage", "99999999999"}, "argument 2 (99999999999)"},
