@@ -203,8 +203,10 @@ def stamp(kind):
     c = ui.stamp(kind)
     if kind == "rare":
         c.circle(100, 88, 84, outline=S.GOLD, width=6)
-        for (x, y, r) in ((28, 36, 16), (172, 40, 12), (176, 130, 14), (20, 120, 10)):
+        for (x, y, r) in ((28, 36, 16), (176, 118, 12), (20, 120, 10)):
             glyphs.star(c, x, y, r, S.GOLD)
+        c.rrect((136, 14, 192, 42), 14, fill=S.GOLD)
+        c.text((164, 28), "レア", 17, "#ffffff")
     return c
 
 

@@ -125,7 +125,7 @@ def stamp(kind):
     elif kind == "no":
         col, word, face = "#e0524f", "ちがう！", "cross"
     else:
-        col, word, face = "#8a63c9", "ハズレ〜\nざんねん", "dizzy"
+        col, word, face = "#8a63c9", "ハズレ〜！", "dizzy"
     c.circle(100, 92, 80, fill=(0, 0, 0, 50))
     c.circle(100, 88, 80, fill="#ffffff")
     c.circle(100, 88, 72, fill=lighten(col, 0.82))
@@ -146,8 +146,7 @@ def stamp(kind):
             c.arc((ex + sx - 11, ey - 11, ex + sx + 11, ey + 11), 0, 300, S.INK, 4)
             c.arc((ex + sx - 5, ey - 5, ex + sx + 5, ey + 5), 90, 360, S.INK, 3)
         c.ellipse((ex - 10, ey + 16, ex + 10, ey + 34), fill=S.INK)
-        c.text((160, 30), "？", 34, col)
-    size = 44 if "\n" not in word else 30
+    size = fit_size(word, 44, 160) if "\n" not in word else 30
     c.text((100, 148), word, size, "#ffffff", stroke=7, stroke_fill=col)
     if kind == "no":
         c.polygon([(30, 150), (10, 186), (52, 168)], fill=col)
