@@ -2,14 +2,12 @@
 
 #include <climits>
 
+#include "Layer/DialogShape.h"
 #include "Layer/Talk.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
 
 PreNextLayer* PreNextLayer::create(std::string nextTitle, std::function<void()> onNext)
@@ -21,13 +19,9 @@ PreNextLayer* PreNextLayer::create(std::string nextTitle, std::function<void()> 
 
 bool PreNextLayer::init(std::string nextTitle, std::function<void()> onNext)
 {
-    if (!LayerColor::initWithColor(engine::Color4B{0, 0, 0, 200})) {
+    if (!DialogShape::initDialog(*this, engine::Color4B{0, 0, 0, 200})) {
         return false;
     }
-    engine::Director* director = engine::Director::getInstance();
-    setIgnoreAnchorPointForPosition(false);
-    setAnchorPoint(engine::Vec2{0.5f, 0.5f});
-    setContentSize(director->getVisibleSize());
     const float w = getContentSize().width;
     const float h = getContentSize().height;
 
@@ -77,10 +71,6 @@ bool PreNextLayer::init(std::string nextTitle, std::function<void()> onNext)
 
     NativeManager::showRectangle(NativeManager::bannerPosition(320), true);
 
-    // Modal: every touch that nothing drawn above the dialog claims ends here.
-    auto* guard = engine::EventListenerTouchOneByOne::create();
-    guard->setSwallowTouches(true);
-    guard->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(guard, this);
+    DialogShape::swallowTouches(*this);
     return true;
 }

@@ -1,12 +1,10 @@
 #include "Layer/StartReasoningLayer.h"
 
+#include "Layer/DialogShape.h"
 #include "Layer/Talk.h"
 #include "Manager/GameManager.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Sprite.h"
 
 StartReasoningLayer* StartReasoningLayer::create(std::string question, std::function<void()> onStart, int stageId)
@@ -18,13 +16,9 @@ StartReasoningLayer* StartReasoningLayer::create(std::string question, std::func
 
 bool StartReasoningLayer::init(std::string question, std::function<void()> onStart, int /*stageId*/)
 {
-    if (!LayerColor::initWithColor(engine::Color4B{0, 0, 0, 200})) {
+    if (!DialogShape::initDialog(*this, engine::Color4B{0, 0, 0, 200})) {
         return false;
     }
-    engine::Director* director = engine::Director::getInstance();
-    setIgnoreAnchorPointForPosition(false);
-    setAnchorPoint(engine::Vec2{0.5f, 0.5f});
-    setContentSize(director->getVisibleSize());
     const float w = getContentSize().width;
     const float h = getContentSize().height;
 
@@ -76,10 +70,6 @@ bool StartReasoningLayer::init(std::string question, std::function<void()> onSta
         });
     background->addChild(button);
 
-    // Modal: every touch that nothing drawn above the dialog claims ends here.
-    auto* guard = engine::EventListenerTouchOneByOne::create();
-    guard->setSwallowTouches(true);
-    guard->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(guard, this);
+    DialogShape::swallowTouches(*this);
     return true;
 }
