@@ -438,26 +438,17 @@ void Talk::onAdLoaded(int resultCode, const std::string&)
 
 void Talk::selectTalk()
 {
-    if (charaId == kNeverSelectedCharaId) {
-        return;
-    }
-    engine::Node* bubble = getChildByName(kBubbleName);
-    engine::Node* tail = getChildByName(kTailName);
-    if (!bubble || !tail) {
-        return;
-    }
-    restyleBubble(bubble, kYellowBubble);
-    restyleTail(tail, kYellowTail);
-    // The yellow tail is drawn for the left side.
-    if (charaId == kPlayerCharaId) {
-        tail->setFlippedX(true);
-    }
-    if (auto* label = dynamic_cast<engine::Label*>(bubble->getChildByName(kLabelName))) {
-        label->setTextColor(kBlack);
-    }
+    // The yellow tail is drawn for the left side, so the player's is mirrored.
+    restyle(kYellowBubble, kYellowTail, charaId == kPlayerCharaId);
 }
 
 void Talk::deselectTalk()
+{
+    const bool player = charaId == kPlayerCharaId;
+    restyle(player ? kGreenBubble : kWhiteBubble, player ? kGreenTail : kWhiteTail, false);
+}
+
+void Talk::restyle(const std::string& bubblePath, const std::string& tailPath, bool mirrorTail)
 {
     if (charaId == kNeverSelectedCharaId) {
         return;
@@ -467,13 +458,12 @@ void Talk::deselectTalk()
     if (!bubble || !tail) {
         return;
     }
-    const bool player = charaId == kPlayerCharaId;
-    restyleBubble(bubble, player ? kGreenBubble : kWhiteBubble);
-    restyleTail(tail, player ? kGreenTail : kWhiteTail);
-    if (player) {
-        tail->setFlippedX(false);
-        if (auto* label = dynamic_cast<engine::Label*>(bubble->getChildByName(kLabelName))) {
-            label->setTextColor(kBlack);
-        }
+    restyleBubble(bubble, bubblePath);
+    restyleTail(tail, tailPath);
+    if (charaId == kPlayerCharaId) {
+        tail->setFlippedX(mirrorTail);
+    }
+    if (auto* label = dynamic_cast<engine::Label*>(bubble->getChildByName(kLabelName))) {
+        label->setTextColor(kBlack);
     }
 }

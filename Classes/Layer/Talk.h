@@ -78,4 +78,6 @@ private:
     // The speaker icon scaled to 70 wide.
     static engine::Node* makeIcon(int chara);
     void onAdLoaded(int resultCode, const std::string& message);
+    // Swaps the bubble and tail pictures (select and deselect share it).
+    void restyle(const std::string& bubblePath, const std::string& tailPath, bool mirrorTail);
 };

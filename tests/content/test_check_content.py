@@ -14,9 +14,9 @@ import tempfile
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-SPEC = importlib.util.spec_from_file_location("check_content", ROOT / "tools" / "content" / "check_content.py")
-check_content = importlib.util.module_from_spec(SPEC)
-SPEC.loader.exec_module(check_content)
+LOADER = importlib.util.spec_from_file_location("check_content", ROOT / "tools" / "content" / "check_content.py")
+check_content = importlib.util.module_from_spec(LOADER)
+LOADER.loader.exec_module(check_content)
 
 CAST = [{"id": 0, "name": "桜井ユイ"}, {"id": 1, "name": "渡瀬ケイ"}, {"id": 2, "name": "小野美咲"},
         {"id": 28, "name": "トークBot"}, {"id": 99, "name": "解説"}, {"id": 100, "name": "翔太"}]
