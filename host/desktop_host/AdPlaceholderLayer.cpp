@@ -76,14 +76,14 @@ bool AdPlaceholderLayer::init(const std::string& caption, const Size& panelSize,
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* touch, Event*) {
-        if (!modal_ && !isInside(panel_, touch)) {
+        if (!modal_ && !panel_->containsWorldPoint(touch->getLocation())) {
             return false;
         }
-        pressedClose_ = close_ != nullptr && isInside(close_, touch);
+        pressedClose_ = close_ != nullptr && close_->containsWorldPoint(touch->getLocation());
         return true;
     };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
-        bool closing = pressedClose_ && isInside(close_, touch);
+        bool closing = pressedClose_ && close_->containsWorldPoint(touch->getLocation());
         pressedClose_ = false;
         if (closing) {
             // A copy: closing usually removes this layer.
@@ -94,11 +94,4 @@ bool AdPlaceholderLayer::init(const std::string& caption, const Size& panelSize,
     listener->onTouchCancelled = [this](Touch*, Event*) { pressedClose_ = false; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
-}
-
-bool AdPlaceholderLayer::isInside(const Node* node, const Touch* touch) const
-{
-    Vec2 local = node->convertToNodeSpace(touch->getLocation());
-    const Size& size = node->getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
 }

@@ -27,7 +27,6 @@ public:
 private:
     AdPlaceholderLayer() = default;
 
-    bool isInside(const engine::Node* node, const engine::Touch* touch) const;
 
     engine::LayerColor* panel_ = nullptr; // child
     engine::LayerColor* close_ = nullptr; // child of the panel, null when not closable

@@ -20,13 +20,6 @@ constexpr Color4B kScreen{48, 48, 64, 255};
 constexpr Color4B kStripe{255, 196, 0, 255};
 constexpr Color4B kCloseBack{90, 90, 90, 235};
 
-bool isInside(const Node* node, const Touch* touch)
-{
-    Vec2 local = node->convertToNodeSpace(touch->getLocation());
-    const Size& size = node->getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
-}
-
 } // namespace
 
 RewardedVideoLayer* RewardedVideoLayer::create(float seconds, std::function<void()> onWatched,
@@ -79,11 +72,11 @@ bool RewardedVideoLayer::init(float seconds, std::function<void()> onWatched, st
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* touch, Event*) {
-        pressedClose_ = isInside(close_, touch);
+        pressedClose_ = close_->containsWorldPoint(touch->getLocation());
         return true;
     };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
-        bool closing = pressedClose_ && isInside(close_, touch);
+        bool closing = pressedClose_ && close_->containsWorldPoint(touch->getLocation());
         pressedClose_ = false;
         if (closing) {
             finish(false);

@@ -133,6 +133,8 @@ public:
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // The touch's location in this node's coordinates.
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    // True when a world point lies inside the content box; never for an empty box.
+    bool containsWorldPoint(const Vec2& worldPoint) const;
 
     // Called when the node joins / leaves the running tree. Overrides must call the base.
     virtual void onEnter();

@@ -90,8 +90,9 @@ public:
     void removeAllChildren() override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
-    // True when a world point lies inside the visible rectangle.
-    bool containsWorldPoint(const Vec2& worldPoint) const;
+    // True when a scroll view above `node` clips the world point away, so a touch there must
+    // not reach the node.
+    static bool isClippedAway(const Node* node, const Vec2& worldPoint);
 
     // A button inside shares its touch with the scroll view through these. touch is null
     // when the button leaves the tree before the touch ends.

@@ -375,6 +375,12 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
     return touch ? convertToNodeSpace(touch->getLocation()) : Vec2{};
 }
 
+bool Node::containsWorldPoint(const Vec2& worldPoint) const {
+    const Size& size = getContentSize();
+    return size.width > 0.0f && size.height > 0.0f &&
+           Rect{0, 0, size.width, size.height}.containsPoint(convertToNodeSpace(worldPoint));
+}
+
 
 void Node::onEnter() {
     running_ = true;

@@ -154,18 +154,7 @@ ScrollView* Button::enclosingScrollView() const {
 }
 
 bool Button::hitTest(const Vec2& worldPoint) const {
-    const Size& size = getContentSize();
-    if (size.width <= 0.0f || size.height <= 0.0f ||
-        !Rect{0, 0, size.width, size.height}.containsPoint(convertToNodeSpace(worldPoint))) {
-        return false;
-    }
-    for (Node* p = getParent(); p; p = p->getParent()) {
-        if (auto* scrollView = dynamic_cast<ScrollView*>(p);
-            scrollView && !scrollView->containsWorldPoint(worldPoint)) {
-            return false;
-        }
-    }
-    return true;
+    return containsWorldPoint(worldPoint) && !ScrollView::isClippedAway(this, worldPoint);
 }
 
 bool Button::onTouchBegan(Touch* touch) {

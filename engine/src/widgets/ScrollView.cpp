@@ -216,9 +216,14 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
     container_->removeAllChildrenWithCleanup(cleanup);
 }
 
-bool ScrollView::containsWorldPoint(const Vec2& worldPoint) const {
-    const Size& size = getContentSize();
-    return Rect{0, 0, size.width, size.height}.containsPoint(convertToNodeSpace(worldPoint));
+bool ScrollView::isClippedAway(const Node* node, const Vec2& worldPoint) {
+    for (Node* p = node->getParent(); p; p = p->getParent()) {
+        if (auto* scrollView = dynamic_cast<ScrollView*>(p);
+            scrollView && !scrollView->containsWorldPoint(worldPoint)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ScrollView::interceptTouchBegan(Touch* touch, Button* child) {

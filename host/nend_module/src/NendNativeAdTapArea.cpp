@@ -47,18 +47,7 @@ bool NendNativeAdTapArea::init()
 
 bool NendNativeAdTapArea::hitTest(const engine::Vec2& worldPoint) const
 {
-    const engine::Size& size = getContentSize();
-    if (size.width <= 0 || size.height <= 0 ||
-        !engine::Rect{0, 0, size.width, size.height}.containsPoint(convertToNodeSpace(worldPoint))) {
-        return false;
-    }
-    for (engine::Node* p = getParent(); p; p = p->getParent()) {
-        if (auto* scrollView = dynamic_cast<engine::ScrollView*>(p);
-            scrollView && !scrollView->containsWorldPoint(worldPoint)) {
-            return false;
-        }
-    }
-    return true;
+    return containsWorldPoint(worldPoint) && !engine::ScrollView::isClippedAway(this, worldPoint);
 }
 
 } // namespace nend_module
