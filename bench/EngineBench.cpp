@@ -62,11 +62,11 @@ Frame gFrame;
 SDL_Surface* makeDisc(int size, SDL_Color color) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     auto* px = static_cast<Uint32*>(s->pixels);
-    float r = size / 2.0f;
+    const float r = static_cast<float>(size) / 2.0f;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            float dx = x + 0.5f - r;
-            float dy = y + 0.5f - r;
+            float dx = static_cast<float>(x) + 0.5f - r;
+            float dy = static_cast<float>(y) + 0.5f - r;
             float d = SDL_sqrtf(dx * dx + dy * dy);
             float a = d < r - 2 ? 1.0f : d < r ? (r - d) / 2 : 0.0f;
             px[y * s->pitch / 4 + x] =
@@ -95,7 +95,7 @@ void buildFrame() {
 
     gFrame.scene = engine::Scene::create();
     for (int i = 0; i < kSprites; ++i) {
-        engine::Texture* t = textures[i % 4];
+        engine::Texture* t = textures[static_cast<std::size_t>(i % 4)];
         auto* sprite = engine::Sprite::createWithTexture(t);
         float x = static_cast<float>(engine::randomInt(0, kWidth));
         float y = static_cast<float>(engine::randomInt(0, kHeight));

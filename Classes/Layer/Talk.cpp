@@ -162,7 +162,7 @@ engine::Node* Talk::makeIcon(int chara)
     return icon;
 }
 
-bool Talk::init(int chara, std::string message, std::string picture, std::string name, int lineId)
+bool Talk::init(int chara, std::string message, std::string imageName, std::string name, int lineId)
 {
     if (!Node::init()) {
         return false;
@@ -170,7 +170,7 @@ bool Talk::init(int chara, std::string message, std::string picture, std::string
     setAnchorPoint({0.5f, 0.5f});
     charaId = chara;
     text = std::move(message);
-    image = std::move(picture);
+    image = std::move(imageName);
     charaName = std::move(name);
     talkId = lineId;
 

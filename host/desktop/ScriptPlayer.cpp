@@ -184,8 +184,9 @@ void ScriptPlayer::update(double dt)
             return;
         case Step::Kind::Drag: {
             const double t = step.seconds <= 0 ? 1.0 : std::min(1.0, elapsed_ / step.seconds);
-            const engine::Vec2 at{static_cast<float>(step.from.x + (step.to.x - step.from.x) * t),
-                                  static_cast<float>(step.from.y + (step.to.y - step.from.y) * t)};
+            const float progress = static_cast<float>(t);
+            const engine::Vec2 at{step.from.x + (step.to.x - step.from.x) * progress,
+                                  step.from.y + (step.to.y - step.from.y) * progress};
             dispatcher()->handleTouchMoved(kTouchId, at);
             if (t >= 1.0) {
                 dispatcher()->handleTouchEnded(kTouchId, step.to);

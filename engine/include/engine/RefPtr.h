@@ -11,6 +11,8 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : ptr_(p) { if (ptr_) ptr_->retain(); }
+    // Holds an object that is known to exist (a member function keeping itself alive).
+    explicit RefPtr(T& object) : ptr_(&object) { ptr_->retain(); }
     RefPtr(const RefPtr& o) : RefPtr(o.ptr_) {}
     RefPtr(RefPtr&& o) noexcept : ptr_(std::exchange(o.ptr_, nullptr)) {}
     ~RefPtr() { reset(); }

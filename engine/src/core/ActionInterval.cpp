@@ -15,13 +15,13 @@ void ActionInterval::startWithTarget(Node* target) {
     elapsed_ = 0.0;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= static_cast<double>(duration_); }
 
 void ActionInterval::step(float dt) {
-    elapsed_ += dt;
+    elapsed_ += static_cast<double>(dt);
     float t = 1.0f;
     if (!isDone()) {
-        t = static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
+        t = static_cast<float>(std::clamp(elapsed_ / static_cast<double>(duration_), 0.0, 1.0));
     }
     update(t);
 }

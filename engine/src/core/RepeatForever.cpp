@@ -28,10 +28,10 @@ void RepeatForever::step(float dt) {
     // Restart as often as the step covers whole rounds, carrying the leftover time. An inner
     // action without duration restarts once per step.
     while (target_ == target && target && inner_->isDone()) {
-        const double over = inner_->getElapsed() - inner_->getDuration();
+        const double over = inner_->getElapsed() - static_cast<double>(inner_->getDuration());
         inner_->stop();
         inner_->startWithTarget(target);
-        if (inner_->getDuration() <= kTimeEpsilon || over <= 0.0) {
+        if (static_cast<double>(inner_->getDuration()) <= kTimeEpsilon || over <= 0.0) {
             break;
         }
         inner_->step(static_cast<float>(over));

@@ -171,7 +171,7 @@ void Scheduler::update(float dt) {
             continue;
         }
         Timer& timer = timers_[i];
-        timer.elapsed += dt;
+        timer.elapsed += static_cast<double>(dt);
         const double wait = timer.calls == 0 && timer.delay > 0.0 ? timer.delay : timer.interval;
         if (timer.elapsed + kTimeEpsilon < wait) {
             continue;

@@ -20,7 +20,7 @@ Sequence* Sequence::createWithVector(const std::vector<Action*>& actions) {
         }
         sequence->actions_.emplace_back(action);
         sequence->starts_.push_back(total);
-        total += action->getDuration();
+        total += static_cast<double>(action->getDuration());
     }
     if (sequence->actions_.empty()) {
         delete sequence;
@@ -48,7 +48,7 @@ void Sequence::stop() {
 void Sequence::update(float t) {
     // Time-based, so that the time left over when one action ends goes to the next and every
     // instant action that falls due in this step runs in it, in order.
-    const double now = t >= 1.0f ? static_cast<double>(duration_) : t * static_cast<double>(duration_);
+    const double now = t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * static_cast<double>(duration_);
     Node* target = target_;
     while (current_ < actions_.size()) {
         Action* action = actions_[current_].get();

@@ -48,7 +48,7 @@ void Spawn::stop() {
 }
 
 void Spawn::update(float t) {
-    const double now = t >= 1.0f ? static_cast<double>(duration_) : t * static_cast<double>(duration_);
+    const double now = t >= 1.0f ? static_cast<double>(duration_) : static_cast<double>(t) * static_cast<double>(duration_);
     Node* target = target_;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) {

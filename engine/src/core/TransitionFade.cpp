@@ -67,9 +67,10 @@ uint8_t TransitionFade::overlayAlpha() const {
     if (duration_ <= 0.0f) {
         return 0;
     }
-    const double half = duration_ / 2.0;
-    const double t = std::clamp(elapsed_, 0.0, static_cast<double>(duration_));
-    const double level = t < half ? t / half : (duration_ - t) / half;
+    const double duration = static_cast<double>(duration_);
+    const double half = duration / 2.0;
+    const double t = std::clamp(elapsed_, 0.0, duration);
+    const double level = t < half ? t / half : (duration - t) / half;
     return static_cast<uint8_t>(std::lround(std::clamp(level, 0.0, 1.0) * 255.0));
 }
 
@@ -77,7 +78,7 @@ void TransitionFade::update(float dt) {
     if (finished_) {
         return;
     }
-    elapsed_ += dt;
+    elapsed_ += static_cast<double>(dt);
     markDirty();
     // Once another change has taken over (a second fade started midway shows this one as its
     // outgoing picture) or is queued, this fade must not hand the screen to its own target.
@@ -85,7 +86,7 @@ void TransitionFade::update(float dt) {
     if (director->getRunningScene() != this || director->getNextScene()) {
         return;
     }
-    if (elapsed_ + Action::kTimeEpsilon >= duration_) {
+    if (elapsed_ + Action::kTimeEpsilon >= static_cast<double>(duration_)) {
         finish();
     }
 }
@@ -93,7 +94,7 @@ void TransitionFade::update(float dt) {
 void TransitionFade::finish() {
     finished_ = true;
     unscheduleUpdate();
-    RefPtr<TransitionFade> self(this);
+    RefPtr<TransitionFade> self(*this);
     if (RefPtr<Scene> outgoing = std::move(outgoing_)) {
         outgoing_ = nullptr;
         if (outgoing->isRunning()) {
@@ -123,7 +124,7 @@ void TransitionFade::visit(Renderer& renderer, const Transform& parentToWorld,
     if (!isVisible()) {
         return;
     }
-    const bool secondHalf = elapsed_ + Action::kTimeEpsilon >= duration_ / 2.0;
+    const bool secondHalf = elapsed_ + Action::kTimeEpsilon >= static_cast<double>(duration_) / 2.0;
     if (secondHalf) {
         target_->visit(renderer, parentToWorld, parentOpacity);
     } else if (outgoing_) {

@@ -128,7 +128,7 @@ void Renderer::popClip() {
 
 // The design area is always the outer clip: in show-all nothing is drawn on the bars.
 void Renderer::applyClip() {
-    Rect area{0, 0, outputWidth_ > 0 && scale_ > 0 ? (outputWidth_ - 2 * offsetX_) / scale_ : 0,
+    Rect area{0, 0, outputWidth_ > 0 && scale_ > 0 ? (static_cast<float>(outputWidth_) - 2 * offsetX_) / scale_ : 0,
               designHeight_};
     if (!clips_.empty()) {
         area = area.intersection(clips_.back());

@@ -164,7 +164,7 @@ _TTF_Font* FontLibrary::openFont(const Face& face, float pixelSize) {
     }
     // SDL_ttf takes whole points; the DPI carries the fraction (pixels = points × dpi / 72).
     int ptsize = std::max(1, static_cast<int>(std::lround(pixelSize)));
-    auto dpi = static_cast<unsigned int>(std::max(1L, std::lround(72.0 * pixelSize / ptsize)));
+    auto dpi = static_cast<unsigned int>(std::max(1L, std::lround(72.0 * static_cast<double>(pixelSize) / ptsize)));
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
         if (it->face == face && it->ptsize == ptsize && it->dpi == dpi) {
             fonts_.splice(fonts_.begin(), fonts_, it);

@@ -54,19 +54,19 @@ bool Button::init(const std::string& normal, const std::string& pressed,
     listener_->setSwallowTouches(true);
     // The handlers hold a reference for their duration: a callback may remove the button.
     listener_->onTouchBegan = [this](Touch* touch, Event*) {
-        RefPtr<Button> keep(this);
+        RefPtr<Button> keep(*this);
         return onTouchBegan(touch);
     };
     listener_->onTouchMoved = [this](Touch* touch, Event*) {
-        RefPtr<Button> keep(this);
+        RefPtr<Button> keep(*this);
         onTouchMoved(touch);
     };
     listener_->onTouchEnded = [this](Touch* touch, Event*) {
-        RefPtr<Button> keep(this);
+        RefPtr<Button> keep(*this);
         onTouchEnded(touch, false);
     };
     listener_->onTouchCancelled = [this](Touch* touch, Event*) {
-        RefPtr<Button> keep(this);
+        RefPtr<Button> keep(*this);
         onTouchEnded(touch, true);
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
@@ -212,7 +212,7 @@ void Button::cancelTouch() {
     if (!tracking_) {
         return;
     }
-    RefPtr<Button> keep(this);
+    RefPtr<Button> keep(*this);
     endTracking(true);
 }
 

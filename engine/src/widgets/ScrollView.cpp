@@ -53,7 +53,7 @@ bool ScrollView::init() {
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](Touch* touch, Event*) {
-        RefPtr<ScrollView> keep(this);
+        RefPtr<ScrollView> keep(*this);
         if (touchId_ != -1 || !touchEnabled_ || !isRunning() || !isVisibleInTree() ||
             !containsWorldPoint(touch->getLocation())) {
             return false;
@@ -61,15 +61,15 @@ bool ScrollView::init() {
         return beginTouch(touch, nullptr);
     };
     listener_->onTouchMoved = [this](Touch* touch, Event*) {
-        RefPtr<ScrollView> keep(this);
+        RefPtr<ScrollView> keep(*this);
         moveTouch(touch);
     };
     listener_->onTouchEnded = [this](Touch* touch, Event*) {
-        RefPtr<ScrollView> keep(this);
+        RefPtr<ScrollView> keep(*this);
         endTouch(touch, false);
     };
     listener_->onTouchCancelled = [this](Touch* touch, Event*) {
-        RefPtr<ScrollView> keep(this);
+        RefPtr<ScrollView> keep(*this);
         endTouch(touch, true);
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
@@ -300,7 +300,7 @@ void ScrollView::endTouch(Touch* touch, bool cancelled) {
         }
         double dt = clock_ - reference->time;
         if (dt > 1e-6) {
-            velocity_ = static_cast<float>((last.y - reference->y) / dt);
+            velocity_ = static_cast<float>(static_cast<double>(last.y - reference->y) / dt);
         }
     }
     touchId_ = -1;
@@ -345,7 +345,7 @@ void ScrollView::onExit() {
 }
 
 void ScrollView::update(float dt) {
-    clock_ += dt;
+    clock_ += static_cast<double>(dt);
     switch (motion_) {
     case Motion::None:
         break;
