@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Manager/HostCalls.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/HostBridge.h"
@@ -14,14 +15,17 @@ namespace {
 
 constexpr float kDesignHeight = 1136.0f;
 
+using Id = HostCalls::Id;
+
 // One call of a static host method; false when there is no host or it lacks the method.
-bool callHost(const char* method, const char* signature, std::vector<HostValue> args = {})
+bool callHost(Id id, const std::vector<HostValue>& args = {})
 {
     HostBridge* host = HostBridge::current();
     if (host == nullptr) {
         return false;
     }
-    return host->callStatic(NativeManager::kHostClass, method, signature, args).has_value();
+    const HostCalls::Method& method = HostCalls::get(id);
+    return host->callStatic(HostCalls::kHostClass, method.name, method.signature, args).has_value();
 }
 
 void dispatch(const char* eventName)
@@ -36,12 +40,12 @@ void dispatch(const char* eventName)
 
 void NativeManager::showRectangle(float position, bool flag)
 {
-    callHost("showRectangle", "(FZ)V", {position, flag});
+    callHost(Id::showRectangle, {position, flag});
 }
 
 void NativeManager::hideRectangle()
 {
-    callHost("hideRectangle", "()V");
+    callHost(Id::hideRectangle);
 }
 
 void NativeManager::shareTwitter(const std::string& text, const std::string& imagePath,
@@ -49,43 +53,41 @@ void NativeManager::shareTwitter(const std::string& text, const std::string& ima
 {
     // The callback is the caller's: it runs here, once the host has taken the request, and
     // never when the host could not be asked.
-    if (callHost("shareTwitter", "(Ljava/lang/String;Ljava/lang/String;)V", {text, imagePath}) && completion) {
+    if (callHost(Id::shareTwitter, {text, imagePath}) && completion) {
         completion();
     }
 }
 
 void NativeManager::openURL(const std::string& url)
 {
-    callHost("openURL", "(Ljava/lang/String;)V", {url});
+    callHost(Id::openURL, {url});
 }
 
 void NativeManager::showAdstir()
 {
-    callHost("showAdstir", "()V");
+    callHost(Id::showAdstir);
 }
 
 void NativeManager::confirmMessage(const std::string& message, const std::string& positiveLabel,
                                    const std::string& negativeLabel)
 {
-    callHost("confirmMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-             {message, positiveLabel, negativeLabel});
+    callHost(Id::confirmMessage, {message, positiveLabel, negativeLabel});
 }
 
 void NativeManager::sendScreen(const std::string& screenName)
 {
-    callHost("sendScreen", "(Ljava/lang/String;)V", {screenName});
+    callHost(Id::sendScreen, {screenName});
 }
 
 void NativeManager::sendEvent(const std::string& category, const std::string& action,
                               const std::string& label)
 {
-    callHost("sendEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-             {category, action, label});
+    callHost(Id::sendEvent, {category, action, label});
 }
 
 void NativeManager::showIntestitial()
 {
-    callHost("showInterstitial", "()V");
+    callHost(Id::showInterstitial);
 }
 
 float NativeManager::bannerPosition(float designUnits)

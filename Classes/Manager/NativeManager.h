@@ -5,16 +5,13 @@
 
 // The game's only road to the host activity: banners, interstitials, rewarded video, sharing,
 // the confirmation dialog, analytics and links. Each outbound call is one static method of the
-// host class, found by name and JNI signature at the time of the call (nothing is cached);
-// when the host lacks the method the call does nothing.
+// host class (HostCalls), found by name and JNI signature at the time of the call (nothing is
+// cached); when the host lacks the method the call does nothing.
 //
 // The host answers through the four entry points at the bottom, which dispatch the named
 // custom events synchronously on the engine's event dispatcher. Main thread only.
 class NativeManager {
 public:
-    // The host activity class, as JNI names it.
-    static constexpr const char* kHostClass = "net/talkmystery/TalkMysteryActivity";
-
     // Custom events raised by the entry points.
     static constexpr const char* kEventAdstirSuccess = "adstir_callback_sccess";
     static constexpr const char* kEventAdstirFailed = "adstir_callback_failed";

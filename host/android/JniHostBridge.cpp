@@ -1,61 +1,10 @@
 #include "JniHostBridge.h"
 
+#include "Manager/HostCalls.h"
 #include "Utf16.h"
 #include "engine/Log.h"
 
 namespace {
-
-// The parameter and result type codes of a method signature such as "(FZ)V"; false when the
-// signature holds a type the bridge does not convert.
-bool parseSignature(const std::string& signature, std::vector<char>& params, char& result)
-{
-    constexpr const char* kString = "Ljava/lang/String;";
-    const std::size_t stringLength = std::char_traits<char>::length(kString);
-    if (signature.empty() || signature[0] != '(') {
-        return false;
-    }
-    std::size_t i = 1;
-    auto readType = [&](char& type) {
-        if (i >= signature.size()) {
-            return false;
-        }
-        char c = signature[i];
-        if (c == 'Z' || c == 'I' || c == 'F' || c == 'V') {
-            type = c;
-            ++i;
-            return true;
-        }
-        if (signature.compare(i, stringLength, kString) == 0) {
-            type = 'S';
-            i += stringLength;
-            return true;
-        }
-        return false;
-    };
-    while (i < signature.size() && signature[i] != ')') {
-        char type = 0;
-        if (!readType(type) || type == 'V') {
-            return false;
-        }
-        params.push_back(type);
-    }
-    if (i >= signature.size()) {
-        return false;
-    }
-    ++i; // ')'
-    return readType(result) && i == signature.size();
-}
-
-bool matches(char type, const engine::HostValue& value)
-{
-    switch (type) {
-    case 'Z': return std::holds_alternative<bool>(value);
-    case 'I': return std::holds_alternative<int>(value);
-    case 'F': return std::holds_alternative<float>(value);
-    case 'S': return std::holds_alternative<std::string>(value);
-    default: return false;
-    }
-}
 
 // Logs and clears a pending Java exception; true if there was one.
 bool clearException(JNIEnv* env, const std::string& what)
@@ -166,18 +115,18 @@ std::optional<engine::HostValue> JniHostBridge::callStatic(const std::string& cl
                                                            const std::vector<engine::HostValue>& args)
 {
     const std::string what = cls + "." + name + signature;
-    std::vector<char> params;
-    char result = 0;
-    if (!parseSignature(signature, params, result)) {
+    const std::optional<HostCalls::Signature> parsed = HostCalls::parseSignature(signature);
+    if (!parsed) {
         engine::log("host %s: signature not supported", what.c_str());
         return std::nullopt;
     }
+    const std::vector<HostKind>& params = parsed->params;
     if (params.size() != args.size()) {
         engine::log("host %s: %zu arguments given", what.c_str(), args.size());
         return std::nullopt;
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
-        if (!matches(params[i], args[i])) {
+        if (HostCalls::kindOf(args[i]) != params[i]) {
             engine::log("host %s: argument %zu does not match the signature", what.c_str(), i + 1);
             return std::nullopt;
         }
@@ -206,10 +155,11 @@ std::optional<engine::HostValue> JniHostBridge::callStatic(const std::string& cl
     std::vector<jvalue> values(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         switch (params[i]) {
-        case 'Z': values[i].z = std::get<bool>(args[i]) ? JNI_TRUE : JNI_FALSE; break;
-        case 'I': values[i].i = std::get<int>(args[i]); break;
-        case 'F': values[i].f = std::get<float>(args[i]); break;
-        case 'S':
+        case HostKind::Void: break; // never a parameter
+        case HostKind::Bool: values[i].z = std::get<bool>(args[i]) ? JNI_TRUE : JNI_FALSE; break;
+        case HostKind::Int: values[i].i = std::get<int>(args[i]); break;
+        case HostKind::Float: values[i].f = std::get<float>(args[i]); break;
+        case HostKind::String:
             values[i].l = newString(env, std::get<std::string>(args[i]));
             if (values[i].l == nullptr) {
                 clearException(env, what); // out of memory in the VM
@@ -220,12 +170,12 @@ std::optional<engine::HostValue> JniHostBridge::callStatic(const std::string& cl
     }
 
     engine::HostValue value;
-    switch (result) {
-    case 'V': env->CallStaticVoidMethodA(hostClass, method, values.data()); break;
-    case 'Z': value = env->CallStaticBooleanMethodA(hostClass, method, values.data()) == JNI_TRUE; break;
-    case 'I': value = static_cast<int>(env->CallStaticIntMethodA(hostClass, method, values.data())); break;
-    case 'F': value = static_cast<float>(env->CallStaticFloatMethodA(hostClass, method, values.data())); break;
-    case 'S': {
+    switch (parsed->result) {
+    case HostKind::Void: env->CallStaticVoidMethodA(hostClass, method, values.data()); break;
+    case HostKind::Bool: value = env->CallStaticBooleanMethodA(hostClass, method, values.data()) == JNI_TRUE; break;
+    case HostKind::Int: value = static_cast<int>(env->CallStaticIntMethodA(hostClass, method, values.data())); break;
+    case HostKind::Float: value = static_cast<float>(env->CallStaticFloatMethodA(hostClass, method, values.data())); break;
+    case HostKind::String: {
         auto text = static_cast<jstring>(env->CallStaticObjectMethodA(hostClass, method, values.data()));
         if (!env->ExceptionCheck()) {
             value = toString(env, text);

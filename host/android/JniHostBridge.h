@@ -9,8 +9,8 @@
 // UTF-16 Java strings), calls, and releases every reference it made. A missing class or method,
 // or an exception thrown by the host, is logged and cleared; the game goes on.
 //
-// Supported argument and result types: Z (bool), I (int), F (float), Ljava/lang/String;
-// (std::string), and V as the result.
+// Supported argument and result types, as HostCalls::parseSignature reads them: Z (bool),
+// I (int), F (float), Ljava/lang/String; (std::string), and V as the result.
 class JniHostBridge : public engine::HostBridge {
 public:
     // `vm` is the process's Java VM (not owned).

@@ -9,6 +9,7 @@
 #include <picojson.h>
 
 #include "AdPlaceholderLayer.h"
+#include "Manager/HostCalls.h"
 #include "Manager/NativeManager.h"
 #include "RewardedVideoLayer.h"
 #include "engine/Application.h"
@@ -28,20 +29,15 @@ constexpr float kDesignHeight = 1136.0f;
 constexpr float kBannerWidth = 533.0f;
 constexpr float kBannerHeight = 444.0f;
 
-constexpr const char* kStr1 = "(Ljava/lang/String;)V";
-constexpr const char* kStr2 = "(Ljava/lang/String;Ljava/lang/String;)V";
-constexpr const char* kStr3 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
-
-struct Method {
-    const char* name;
-    const char* signature;
-};
-
-constexpr Method kMethods[] = {
-    {"showRectangle", "(FZ)V"}, {"hideRectangle", "()V"}, {"shareTwitter", kStr2},
-    {"openURL", kStr1},         {"showAdstir", "()V"},    {"confirmMessage", kStr3},
-    {"sendScreen", kStr1},      {"sendEvent", kStr3},     {"showInterstitial", "()V"},
-};
+// The host method the game asks for, or null unless class, name and signature all match.
+const HostCalls::Method* lookUp(const std::string& cls, const std::string& name, const std::string& signature)
+{
+    if (cls != HostCalls::kHostClass) {
+        return nullptr;
+    }
+    const HostCalls::Method* method = HostCalls::find(name);
+    return method != nullptr && signature == method->signature ? method : nullptr;
+}
 
 bool headless()
 {
@@ -85,43 +81,31 @@ DesktopHost::~DesktopHost()
 
 bool DesktopHost::hasStaticMethod(const std::string& cls, const std::string& name, const std::string& signature)
 {
-    if (cls != NativeManager::kHostClass) {
-        return false;
-    }
-    for (const Method& m : kMethods) {
-        if (name == m.name && signature == m.signature) {
-            return true;
-        }
-    }
-    return false;
+    return lookUp(cls, name, signature) != nullptr;
 }
 
 std::optional<HostValue> DesktopHost::callStatic(const std::string& cls, const std::string& name,
                                                  const std::string& signature, const std::vector<HostValue>& args)
 {
-    if (!hasStaticMethod(cls, name, signature)) {
+    const HostCalls::Method* method = lookUp(cls, name, signature);
+    if (method == nullptr) {
         engine::log("desktop host: no method %s%s", name.c_str(), signature.c_str());
         return std::nullopt;
     }
-    if (name == "showRectangle") {
+    switch (method->id) {
+    case HostCalls::Id::showRectangle: {
         const auto* position = args.empty() ? nullptr : std::get_if<float>(&args[0]);
         showRectangle(position ? *position : 0.0f);
-    } else if (name == "hideRectangle") {
-        hideRectangle();
-    } else if (name == "shareTwitter") {
-        shareTwitter(str(args, 0), str(args, 1));
-    } else if (name == "openURL") {
-        openURL(str(args, 0));
-    } else if (name == "showAdstir") {
-        showAdstir();
-    } else if (name == "confirmMessage") {
-        confirmMessage(str(args, 0), str(args, 1), str(args, 2));
-    } else if (name == "sendScreen") {
-        sendScreen(str(args, 0));
-    } else if (name == "sendEvent") {
-        sendEvent(str(args, 0), str(args, 1), str(args, 2));
-    } else if (name == "showInterstitial") {
-        showInterstitial();
+        break;
+    }
+    case HostCalls::Id::hideRectangle: hideRectangle(); break;
+    case HostCalls::Id::shareTwitter: shareTwitter(str(args, 0), str(args, 1)); break;
+    case HostCalls::Id::openURL: openURL(str(args, 0)); break;
+    case HostCalls::Id::showAdstir: showAdstir(); break;
+    case HostCalls::Id::confirmMessage: confirmMessage(str(args, 0), str(args, 1), str(args, 2)); break;
+    case HostCalls::Id::sendScreen: sendScreen(str(args, 0)); break;
+    case HostCalls::Id::sendEvent: sendEvent(str(args, 0), str(args, 1), str(args, 2)); break;
+    case HostCalls::Id::showInterstitial: showInterstitial(); break;
     }
     return std::optional<HostValue>(std::in_place);
 }

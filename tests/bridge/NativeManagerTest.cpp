@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Manager/HostCalls.h"
 #include "Manager/NativeManager.h"
 #include "RecordingHost.h"
 #include "engine/Director.h"
@@ -18,10 +19,6 @@ namespace {
 using engine::HostBridge;
 using engine::HostValue;
 using Call = RecordingHost::Call;
-
-const std::string kString1 = "(Ljava/lang/String;)V";
-const std::string kString2 = "(Ljava/lang/String;Ljava/lang/String;)V";
-const std::string kString3 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
 
 class NativeManagerTest : public ::testing::Test {
 protected:
@@ -40,11 +37,12 @@ protected:
     RecordingHost* host_ = nullptr; // owned by HostBridge
 };
 
+// One operation and the host method and argument values it must reach. The signature is the
+// recording host's business: it knows each method under the game's signature only.
 struct Expectation {
     std::string name;
     std::function<void()> call;
     std::string method;
-    std::string signature;
     std::vector<HostValue> args;
 };
 
@@ -52,38 +50,37 @@ std::vector<Expectation> everyCall()
 {
     const std::string share = "「消えた手紙 🎉」のダメ男はだれ？\n#zanmo男";
     return {
-        {"showRectangle", [] { NativeManager::showRectangle(190.0f, true); }, "showRectangle", "(FZ)V",
-         {190.0f, true}},
-        {"hideRectangle", [] { NativeManager::hideRectangle(); }, "hideRectangle", "()V", {}},
+        {"showRectangle", [] { NativeManager::showRectangle(190.0f, true); }, "showRectangle", {190.0f, true}},
+        {"hideRectangle", [] { NativeManager::hideRectangle(); }, "hideRectangle", {}},
         {"shareTwitter text only", [share] { NativeManager::shareTwitter(share, "", [] {}); }, "shareTwitter",
-         kString2, {share, std::string()}},
+         {share, std::string()}},
         {"shareTwitter with image",
          [] { NativeManager::shareTwitter("人物紹介「ミカ」\n#zanmo男", "/tmp/w/screenshot.png", [] {}); },
-         "shareTwitter", kString2, {std::string("人物紹介「ミカ」\n#zanmo男"), std::string("/tmp/w/screenshot.png")}},
-        {"openURL", [] { NativeManager::openURL("https://example.org/review?id=1&x=ä"); }, "openURL", kString1,
+         "shareTwitter", {std::string("人物紹介「ミカ」\n#zanmo男"), std::string("/tmp/w/screenshot.png")}},
+        {"openURL", [] { NativeManager::openURL("https://example.org/review?id=1&x=ä"); }, "openURL",
          {std::string("https://example.org/review?id=1&x=ä")}},
-        {"showAdstir", [] { NativeManager::showAdstir(); }, "showAdstir", "()V", {}},
+        {"showAdstir", [] { NativeManager::showAdstir(); }, "showAdstir", {}},
         {"confirmMessage", [] { NativeManager::confirmMessage("ステージ選択に戻りますか？", "はい", "いいえ"); },
-         "confirmMessage", kString3,
-         {std::string("ステージ選択に戻りますか？"), std::string("はい"), std::string("いいえ")}},
-        {"sendScreen", [] { NativeManager::sendScreen("ステージ12"); }, "sendScreen", kString1,
+         "confirmMessage", {std::string("ステージ選択に戻りますか？"), std::string("はい"), std::string("いいえ")}},
+        {"sendScreen", [] { NativeManager::sendScreen("ステージ12"); }, "sendScreen",
          {std::string("ステージ12")}},
-        {"sendEvent", [] { NativeManager::sendEvent("ヒント", "ヒント見る", "最初の３回"); }, "sendEvent", kString3,
+        {"sendEvent", [] { NativeManager::sendEvent("ヒント", "ヒント見る", "最初の３回"); }, "sendEvent",
          {std::string("ヒント"), std::string("ヒント見る"), std::string("最初の３回")}},
-        {"showIntestitial", [] { NativeManager::showIntestitial(); }, "showInterstitial", "()V", {}},
+        {"showIntestitial", [] { NativeManager::showIntestitial(); }, "showInterstitial", {}},
     };
 }
 
-TEST_F(NativeManagerTest, EachCallReachesItsHostMethodWithExactSignatureAndArguments)
+TEST_F(NativeManagerTest, EachCallReachesItsHostMethodWithItsArgumentsInOrder)
 {
     for (const Expectation& e : everyCall()) {
         SCOPED_TRACE(e.name);
         host_->clear();
         e.call();
+        EXPECT_TRUE(host_->failedLookups().empty()) << host_->failedLookups().front();
         ASSERT_EQ(host_->calls().size(), 1u);
         const Call& call = host_->calls()[0];
-        EXPECT_EQ(call, (Call{NativeManager::kHostClass, e.method, e.signature, e.args})) << toString(call);
-        EXPECT_TRUE(host_->failedLookups().empty());
+        EXPECT_EQ(call.method, e.method) << toString(call);
+        EXPECT_EQ(call.args, e.args) << toString(call);
     }
 }
 
@@ -96,7 +93,7 @@ TEST_F(NativeManagerTest, MissingMethodMakesTheCallANoOp)
         e.call();
         EXPECT_TRUE(host_->calls().empty());
         EXPECT_EQ(host_->failedLookups().size(), 1u);
-        host_->addMethod(e.method, e.signature);
+        host_->addMethod(e.method, HostCalls::find(e.method)->signature);
     }
     // A host with the method under another signature lacks it just the same.
     host_->clear();
@@ -199,13 +196,14 @@ TEST_F(NativeManagerTest, BannerPositionIsDesignUnitsInFramePixels)
         SCOPED_TRACE(frameHeight);
         engine::Director::getInstance()->setRenderView(
             engine::RenderView::createHeadless("bridge", frameHeight * 9 / 16, frameHeight));
+        const float framePixelsPerUnit = static_cast<float>(frameHeight) / 1136.0f;
         for (float y : distances) {
-            EXPECT_FLOAT_EQ(NativeManager::bannerPosition(y), frameHeight / 1136.0f * y);
+            EXPECT_FLOAT_EQ(NativeManager::bannerPosition(y), framePixelsPerUnit * y);
         }
         host_->clear();
         NativeManager::showRectangle(NativeManager::bannerPosition(130), true);
         ASSERT_EQ(host_->calls().size(), 1u);
-        EXPECT_EQ(host_->calls()[0].args, (std::vector<HostValue>{frameHeight / 1136.0f * 130, true}));
+        EXPECT_EQ(host_->calls()[0].args, (std::vector<HostValue>{framePixelsPerUnit * 130, true}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include "JniHostBridge.h"
+#include "Manager/HostCalls.h"
 #include "Manager/NativeManager.h"
 #include "engine/Director.h"
 #include "engine/EventCustom.h"
@@ -43,22 +44,29 @@ JNIEXPORT jstring JNICALL Java_net_talkmystery_test_BridgeDriver_probeBridge(JNI
 {
     engine::HostBridge* host = engine::HostBridge::current();
     std::string failures;
-    auto expect = [&failures](bool ok, const char* what) {
+    auto expect = [&failures](bool ok, const std::string& what) {
         if (!ok) {
             failures += std::string(failures.empty() ? "" : "; ") + what;
         }
     };
     expect(host != nullptr, "no host installed at load");
     if (host != nullptr) {
-        const std::string cls = NativeManager::kHostClass;
-        expect(host->hasStaticMethod(cls, "showRectangle", "(FZ)V"), "showRectangle found");
+        const std::string cls = HostCalls::kHostClass;
+        // The Java class is the other side of the wire: every method the game calls must be
+        // there under exactly the game's signature.
+        for (const HostCalls::Method& method : HostCalls::all()) {
+            expect(host->hasStaticMethod(cls, method.name, method.signature),
+                   std::string(method.name) + method.signature + " found");
+        }
         expect(!host->hasStaticMethod(cls, "showRectangle", "(FI)V"), "wrong signature not found");
         expect(!host->callStatic(cls, "showBanner", "()V", {}).has_value(), "missing method is a no-op");
         expect(!host->callStatic(cls, "showRectangle", "(FI)V", {1.0f, 2}).has_value(),
                "wrong signature is a no-op");
-        expect(!host->callStatic("net/talkmystery/NoSuchActivity", "hideRectangle", "()V", {}).has_value(),
+        const HostCalls::Method& hide = HostCalls::get(HostCalls::Id::hideRectangle);
+        expect(!host->callStatic("net/talkmystery/NoSuchActivity", hide.name, hide.signature, {}).has_value(),
                "missing class is a no-op");
-        expect(!host->callStatic(cls, "sendScreen", "(Ljava/lang/String;)V", {42}).has_value(),
+        const HostCalls::Method& screen = HostCalls::get(HostCalls::Id::sendScreen);
+        expect(!host->callStatic(cls, screen.name, screen.signature, {42}).has_value(),
                "mistyped argument is refused");
         expect(host->callStatic(cls, "explode", "()V", {}).has_value(), "throwing method was called");
         expect(!env->ExceptionCheck(), "exception cleared");

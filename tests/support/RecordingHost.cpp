@@ -1,20 +1,13 @@
 #include "RecordingHost.h"
 
+#include "Manager/HostCalls.h"
 #include "Manager/NativeManager.h"
 
-RecordingHost::RecordingHost() : hostClass_(NativeManager::kHostClass)
+RecordingHost::RecordingHost() : hostClass_(HostCalls::kHostClass)
 {
-    methods_ = {
-        {"showRectangle", "(FZ)V"},
-        {"hideRectangle", "()V"},
-        {"shareTwitter", "(Ljava/lang/String;Ljava/lang/String;)V"},
-        {"openURL", "(Ljava/lang/String;)V"},
-        {"showAdstir", "()V"},
-        {"confirmMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-        {"sendScreen", "(Ljava/lang/String;)V"},
-        {"sendEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-        {"showInterstitial", "()V"},
-    };
+    for (const HostCalls::Method& method : HostCalls::all()) {
+        methods_[method.name] = method.signature;
+    }
 }
 
 bool RecordingHost::knows(const std::string& cls, const std::string& name,

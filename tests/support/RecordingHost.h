@@ -8,9 +8,10 @@
 
 #include "engine/HostBridge.h"
 
-// A host for tests. It knows the host activity's nine static methods with their signatures
-// (a test may take any away), records every call it receives, and can answer a call at once
-// or fire the entry points later, as the phone's host would.
+// A host for tests. It knows the host activity's static methods with their signatures, as
+// HostCalls lists them (a test may take any away or change one), records every call it
+// receives, and can answer a call at once or fire the entry points later, as the phone's host
+// would.
 class RecordingHost : public engine::HostBridge {
 public:
     struct Call {

@@ -8,6 +8,7 @@
 #include <picojson.h>
 
 #include "DesktopHost.h"
+#include "Manager/HostCalls.h"
 #include "Manager/NativeManager.h"
 #include "engine/Director.h"
 #include "engine/EventCustom.h"
@@ -246,6 +247,20 @@ TEST_F(DesktopHostTest, AnalyticsAreAppendedAsJsonLines)
     EXPECT_EQ(lines[1]["label"].to_str(), "最初の３回");
     EXPECT_EQ(lines[2]["name"].to_str(), "ステージ\"12\"\n");
     EXPECT_TRUE(lines[2]["time"].is<double>());
+}
+
+TEST_F(DesktopHostTest, DoesNothingForAMethodThePhoneWouldNotFind)
+{
+    // A wrong signature or class must fail here as it fails on the phone, not show a banner.
+    const HostCalls::Method& banner = HostCalls::get(HostCalls::Id::showRectangle);
+    const std::vector<engine::HostValue> args = {65.0f, true};
+    EXPECT_TRUE(host_->hasStaticMethod(HostCalls::kHostClass, banner.name, banner.signature));
+    EXPECT_FALSE(host_->hasStaticMethod(HostCalls::kHostClass, banner.name, "(FI)V"));
+    EXPECT_FALSE(host_->callStatic(HostCalls::kHostClass, banner.name, "(FI)V", {65.0f, 1}).has_value());
+    EXPECT_FALSE(host_->callStatic("net/talkmystery/OtherActivity", banner.name, banner.signature, args).has_value());
+    EXPECT_FALSE(host_->callStatic(HostCalls::kHostClass, "showBanner", banner.signature, args).has_value());
+    harness_.stepFrames();
+    EXPECT_EQ(overlay(DesktopHost::kBannerName), nullptr);
 }
 
 TEST_F(DesktopHostTest, RemovedHostTakesItsOverlaysAndAnswersWithIt)
