@@ -113,7 +113,7 @@ public:
 protected:
     Play() = default;
     ~Play() override;
-    // The colour layer's own init stays reachable beside init(stage).
+    // init(stage) does not hide the colour layer's argument-less init.
     using engine::LayerColor::init;
 
 private:
