@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Scene/Splash.h"
+#include "Tools/SceneRouter.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -49,6 +50,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     files.addSearchPath("data");
     files.addSearchPath("font");
 
+    SceneRouter::registerGameScenes();
     director->runWithScene(Splash::createScene());
     return true;
 }

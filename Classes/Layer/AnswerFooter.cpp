@@ -1,7 +1,7 @@
 #include "Layer/AnswerFooter.h"
 
-#include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Sprite.h"
@@ -43,16 +43,7 @@ bool AnswerFooter::init(std::string /*title*/, std::function<void()> onNext, std
         button->setPosition(engine::Vec2{right + 15 + width / 2, h / 2});
         right += 15 + width;
         button->setName(name);
-        button->addTouchEventListener(
-            [action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-                if (type != engine::Button::TouchEventType::ENDED) {
-                    return;
-                }
-                GameManager::getInstance()->playSe(GameManager::SELECT);
-                if (action) {
-                    action();
-                }
-            });
+        ButtonActions::onRelease(button, std::move(action));
         background->addChild(button);
     };
     addButton("image/play/footer/btn_stage.png", "stage_button", std::move(onStage));

@@ -19,4 +19,6 @@ public:
 
 private:
     AnswerFooter() = default;
+    // init(...) above does not hide the base's argument-less init.
+    using engine::Node::init;
 };

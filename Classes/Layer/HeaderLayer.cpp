@@ -1,6 +1,6 @@
 #include "Layer/HeaderLayer.h"
 
-#include "Manager/GameManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Label.h"
@@ -54,14 +54,8 @@ bool HeaderLayer::init()
         }
         button->setName(name);
         button->setVisible(shown);
-        button->addTouchEventListener(
-            [this, action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-                if (type != engine::Button::TouchEventType::ENDED || !buttonsEnabled) {
-                    return;
-                }
-                GameManager::getInstance()->playSe(GameManager::SELECT);
-                action();
-            });
+        ButtonActions::onRelease(button, std::move(action), ButtonActions::Sound::Select,
+                                 [this] { return buttonsEnabled; });
         addChild(button);
         return button;
     };

@@ -4,8 +4,8 @@
 
 #include "Layer/DialogShape.h"
 #include "Layer/Talk.h"
-#include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Label.h"
@@ -56,11 +56,7 @@ bool PreNextLayer::init(std::string nextTitle, std::function<void()> onNext)
     }
     ok->setPosition(engine::Vec2{pw / 2, ok->getContentSize().height / 2 + 10});
     ok->setName("ok_button");
-    ok->addTouchEventListener([this, onNext = std::move(onNext)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
+    ButtonActions::onRelease(ok, [this, onNext = std::move(onNext)] {
         if (onNext) {
             onNext();
         }

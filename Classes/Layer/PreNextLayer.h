@@ -15,4 +15,6 @@ public:
 
 private:
     PreNextLayer() = default;
+    // init(...) above does not hide the base's argument-less init.
+    using engine::LayerColor::init;
 };

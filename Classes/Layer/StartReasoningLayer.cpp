@@ -2,7 +2,7 @@
 
 #include "Layer/DialogShape.h"
 #include "Layer/Talk.h"
-#include "Manager/GameManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Sprite.h"
@@ -57,17 +57,12 @@ bool StartReasoningLayer::init(std::string question, std::function<void()> onSta
     const float buttonHeight = button->getContentSize().height;
     button->setPosition(engine::Vec2{w / 2, bubble->getPositionY() - bubbleHeight / 2 - 20 - buttonHeight / 2});
     button->setName("start_button");
-    button->addTouchEventListener(
-        [this, onStart = std::move(onStart)](engine::Ref*, engine::Button::TouchEventType type) {
-            if (type != engine::Button::TouchEventType::ENDED) {
-                return;
-            }
-            GameManager::getInstance()->playSe(GameManager::SELECT);
-            if (onStart) {
-                onStart();
-            }
-            removeFromParent();
-        });
+    ButtonActions::onRelease(button, [this, onStart = std::move(onStart)] {
+        if (onStart) {
+            onStart();
+        }
+        removeFromParent();
+    });
     background->addChild(button);
 
     DialogShape::swallowTouches(*this);

@@ -16,4 +16,6 @@ public:
 
 private:
     StartReasoningLayer() = default;
+    // init(...) above does not hide the base's argument-less init.
+    using engine::LayerColor::init;
 };

@@ -2,7 +2,7 @@
 
 #include "Ad/NendAd.h"
 #include "App/Settings.h"
-#include "Manager/GameManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Label.h"
@@ -344,16 +344,7 @@ bool Talk::initWithButton(std::function<void()> callback)
     const float height = button->getContentSize().height;
     setContentSize({kRowWidth, height});
     button->setPosition(kRowWidth / 2, height / 2);
-    button->addTouchEventListener(
-        [callback = std::move(callback)](engine::Ref*, engine::Button::TouchEventType type) {
-            if (type != engine::Button::TouchEventType::ENDED) {
-                return;
-            }
-            GameManager::getInstance()->playSe(GameManager::SELECT);
-            if (callback) {
-                callback();
-            }
-        });
+    ButtonActions::onRelease(button, std::move(callback));
     addChild(button);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,18 @@ class Talk;
 // close the feed. The same layer moves on to the next stage in place (initStage).
 //
 // Children from back to front: the background, the header, the chat's scroll view, the start
-// or answer button, then any dialog; the header is raised above the dialogs it must stay
+// or answer button, then any overlay; the header is raised above the overlays it must stay
 // usable over.
+//
+// One class, its implementation split by concern: Play.cpp (the scene, a stage's set-up,
+// leaving), PlayFeed.cpp (the chat feed and its touches), PlayReasoning.cpp (reasoning, the
+// answer part and the footer), PlayOutcome.cpp (judging and what follows), PlayOverlays.cpp
+// (opening the dialogs and cards over the chat).
 class Play : public engine::LayerColor {
 public:
     enum Part { TALK_PART = 0, REASONING_PART = 1, ANSWER_PART = 2 };
+
+    // The scene and a stage's set-up, in Play.cpp.
 
     // A new scene holding Play::create(stage) as its "main_layer".
     static engine::Scene* createScene(int stage);
@@ -42,11 +50,15 @@ public:
 
     // Sets the scene up for `stage`: music, header, an empty feed, the first line.
     void initStage(int stage);
+    // Hides the banner and leaves the scene with a fade.
+    void popScene();
 
-    // The feed. nextTalk shows the next script line (then the ad row, once); addTalk and
-    // addStamp append a row; changeScrollHeight lays every row out from the top and returns
-    // the top of the free space below them; openAllTalk shows everything left while the view
-    // stays on what it showed.
+    // The feed, in PlayFeed.cpp.
+
+    // nextTalk shows the next script line (then the ad row, once); addTalk and addStamp
+    // append a row; changeScrollHeight lays every row out from the top and returns the top of
+    // the free space below them; openAllTalk shows everything left while the view stays on
+    // what it showed.
     void nextTalk();
     void addTalk(Talk* talk);
     void addStamp(bool yes);
@@ -56,8 +68,7 @@ public:
     // Deselects every text row.
     void resetSelect();
 
-    // Hides the banner and leaves the scene with a fade.
-    void popScene();
+    // Reasoning and the answer part, in PlayReasoning.cpp.
 
     // Reasoning: red background, the ad row gone, the answer button waiting for a selection.
     void changeReasoningPart();
@@ -66,14 +77,23 @@ public:
     // The answer footer at the very bottom of the feed.
     void showFooter();
 
-    // The outcome flow and the overlays over the chat.
+    // The outcome, in PlayOutcome.cpp.
+
+    // The confirmed pick goes to judgement.
     void openPreResult();
+
+    // Overlays over the chat, in PlayOverlays.cpp.
+
+    // Places `node` at the scene's centre, adds it at the default z-order and, with
+    // raiseHeader, moves the header to the node's z-order + 1 so that it stays usable above.
+    void present(engine::Node* node, bool raiseHeader = true);
     void openHelp();
     void openHint(bool fromHeader);
     void openProfile(int charaId, std::string charaName);
     void openImage(std::string image);
 
     // What the scene shows, for its tests and tools.
+
     const StageManager::StageInfo& getStageInfo() const { return stageInfo; }
     int getPart() const { return part; }
     int getTalkCount() const { return talkCount; }
@@ -93,17 +113,41 @@ public:
 protected:
     Play() = default;
     ~Play() override;
+    // init(stage) does not hide the colour layer's argument-less init.
+    using engine::LayerColor::init;
 
 private:
-    void onStartButton();
-    void onAnswerButton();
+    // Shared by the scene's files.
+    static constexpr const char* kBlueBackground = "image/play/bg_blue.png";
+    // The space between rows, above the first one and below the bottom button.
+    static constexpr float kGap = 20.0f;
+    // The band below the chat that the scroll view leaves free.
+    static constexpr float kBottomBand = 100.0f;
+    // Stages with their own handling.
+    static constexpr int kTutorialStage = 0;
+    // The cut interlude plays before it, and the last tune from it on.
+    static constexpr int kCutStage = 58;
+    static constexpr int kEndingStage = 60;
+
+    // Play.cpp: the back button with its leave question.
     void onBack();
-    void onNext();
-    bool onTouchBegan(engine::Touch* touch);
-    void onTouchEnded(engine::Touch* touch);
     void removeConfirmListeners();
     // The background picture of a part.
     void showBackground(const char* image);
+    // PlayFeed.cpp: the start or answer button below the chat, which the feed keeps clear of
+    // (its height and a gap are part of contentHeight while it stands).
+    engine::Button* addBottomButton(const char* name, const char* normal, const char* disabled,
+                                    std::function<void()> action);
+    void removeBottomButton(engine::Button*& button);
+    // PlayFeed.cpp: the chat's touches (a touch-down reads on or picks, a release selects).
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    // PlayReasoning.cpp: the answer button and the footer's next.
+    void onAnswerButton();
+    void onNext();
+    // PlayOverlays.cpp: the two question prompts.
+    void openStartReasoning(std::function<void()> onStart);
+    void openPreNext(int nextStage);
 
     StageManager::StageInfo stageInfo;
     // Children of this layer (or of talkLayer), owned by the scene graph; each is cleared

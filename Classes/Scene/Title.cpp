@@ -1,9 +1,10 @@
 #include "Scene/Title.h"
 
-#include "App/SceneRouter.h"
 #include "App/Settings.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
+#include "Tools/SceneRouter.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Director.h"
@@ -15,17 +16,6 @@ namespace {
 constexpr float kGap = 16.0f;
 constexpr const char* kSoundOn = "image/top/btn_music_on.png";
 constexpr const char* kSoundOff = "image/top/btn_music_off.png";
-
-// Runs `action` when a touch that began on the button ends on it.
-void onRelease(engine::Button* button, std::function<void()> action)
-{
-    button->addTouchEventListener(
-        [action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-            if (type == engine::Button::TouchEventType::ENDED) {
-                action();
-            }
-        });
-}
 
 void pushWithFade(engine::Scene* scene)
 {
@@ -76,11 +66,9 @@ bool Title::init()
     if (start) {
         start->setPosition(engine::Vec2{centreX, startY});
         start->setName("start_button");
-        onRelease(start, [] {
-            GameManager* game = GameManager::getInstance();
-            game->playSe(GameManager::SELECT);
-            pushWithFade(game->isTutorial() ? SceneRouter::createPlayScene(0)
-                                            : SceneRouter::createStageSelectScene());
+        ButtonActions::onRelease(start, [] {
+            pushWithFade(GameManager::getInstance()->isTutorial() ? SceneRouter::createPlayScene(0)
+                                                                  : SceneRouter::createStageSelectScene());
         });
         addChild(start);
     }
@@ -90,13 +78,16 @@ bool Title::init()
     if (sound) {
         sound->setPosition(engine::Vec2{centreX, soundY});
         sound->setName("sound_button");
-        onRelease(sound, [sound] {
-            // The button is a child of this layer and dies with it, so the pointer holds while
-            // its own listener runs. No effect sound on this button.
-            GameManager* game = GameManager::getInstance();
-            game->changeSoundEnable();
-            sound->loadTextureNormal(game->isSoundEnable() ? kSoundOn : kSoundOff);
-        });
+        // The button is a child of this layer and dies with it, so the pointer holds while its
+        // own listener runs. The one title button without an effect sound.
+        ButtonActions::onRelease(
+            sound,
+            [sound] {
+                GameManager* game = GameManager::getInstance();
+                game->changeSoundEnable();
+                sound->loadTextureNormal(game->isSoundEnable() ? kSoundOn : kSoundOff);
+            },
+            ButtonActions::Sound::Silent);
         addChild(sound);
     }
 
@@ -104,8 +95,7 @@ bool Title::init()
     if (review) {
         review->setPosition(engine::Vec2{centreX - widthOf(sound) / 2 - widthOf(review) / 2 - kGap, soundY});
         review->setName("review_button");
-        onRelease(review, [] {
-            GameManager::getInstance()->playSe(GameManager::SELECT);
+        ButtonActions::onRelease(review, [] {
             NativeManager::openURL(Settings::getInstance()->getTitleReviewUrl());
         });
         addChild(review);
@@ -116,10 +106,7 @@ bool Title::init()
         recommended->setPosition(
             engine::Vec2{centreX + widthOf(sound) / 2 + widthOf(recommended) / 2 + kGap, soundY});
         recommended->setName("osusume_button");
-        onRelease(recommended, [] {
-            GameManager::getInstance()->playSe(GameManager::SELECT);
-            NativeManager::showIntestitial();
-        });
+        ButtonActions::onRelease(recommended, [] { NativeManager::showIntestitial(); });
         addChild(recommended);
     }
     return true;

@@ -12,6 +12,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/StageManager.h"
 #include "Scene/Title.h"
+#include "Tools/SceneRouter.h"
 #include "engine/testing/Harness.h"
 
 namespace gametest {
@@ -33,6 +34,8 @@ void resetGame()
     GameManager::getInstance()->resetForTests();
     Settings::getInstance()->setBaseUrlOverride("");
     Settings::getInstance()->reload();
+    // Tests that open the title without AppDelegate find the scenes it would have registered.
+    SceneRouter::registerGameScenes();
 }
 
 LogCapture::LogCapture()

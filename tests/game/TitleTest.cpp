@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "App/AppDelegate.h"
 #include "App/Settings.h"
 #include "GameTestSupport.h"
 #include "Manager/GameManager.h"
@@ -14,6 +15,7 @@
 #include "Scene/Play.h"
 #include "Scene/Title.h"
 #include "Tools/CustomDirector.h"
+#include "Tools/SceneRouter.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -227,6 +229,22 @@ TEST_F(TitleTest, StartOpensTheTutorialThroughAFadeOnlyWhileItIsPending)
     tapChild("start_button");
     harness_.stepSeconds(0.6);
     EXPECT_EQ(runningPlay(), nullptr);
+}
+
+TEST_F(TitleTest, AfterARealStartUpTheStartButtonFindsTheTutorial)
+{
+    // Only start-up itself may tell the router where the gameplay comes from.
+    SceneRouter::setPlayFactory(nullptr);
+    Settings::getInstance()->setBaseUrlOverride(gametest::closedPortUrl());
+    AppDelegate delegate;
+    ASSERT_TRUE(gametest::startToTitle(harness_, delegate));
+    ASSERT_TRUE(GameManager::getInstance()->isTutorial());
+
+    tapChild("start_button");
+    harness_.stepSeconds(0.7);
+    auto* tutorial = dynamic_cast<Play*>(harness_.find("main_layer"));
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->getStageInfo().id, 0);
 }
 
 TEST_F(TitleTest, TopIsReportedEachTimeTheTitleBecomesTheRunningScene)

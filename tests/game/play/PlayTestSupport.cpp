@@ -8,6 +8,7 @@
 #include "Manager/StageManager.h"
 #include "Scene/Play.h"
 #include "Scene/Title.h"
+#include "Tools/SceneRouter.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -38,6 +39,8 @@ void PlayFixture::SetUp()
     }
     StageManager::getInstance()->initialize();
     GameManager::getInstance()->initialize();
+    // As AppDelegate does at start-up: the title's start button asks the router for Play.
+    SceneRouter::registerGameScenes();
 }
 
 void PlayFixture::TearDown()

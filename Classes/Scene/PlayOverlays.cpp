@@ -1,0 +1,66 @@
+#include "Scene/Play.h"
+
+#include <utility>
+
+#include "Layer/HeaderLayer.h"
+#include "Layer/PreNextLayer.h"
+#include "Layer/StartReasoningLayer.h"
+#include "Manager/GameManager.h"
+#include "Manager/StageManager.h"
+#include "engine/Log.h"
+
+void Play::present(engine::Node* node, bool raiseHeader)
+{
+    if (!node) {
+        engine::log("nothing to present");
+        return;
+    }
+    node->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(node);
+    if (raiseHeader) {
+        headerLayer->setLocalZOrder(node->getLocalZOrder() + 1);
+    }
+}
+
+void Play::openStartReasoning(std::function<void()> onStart)
+{
+    StartReasoningLayer* prompt = StartReasoningLayer::create(stageInfo.question, std::move(onStart), stageInfo.id);
+    prompt->setName("start_reasoning");
+    present(prompt);
+}
+
+void Play::openPreNext(int nextStage)
+{
+    const StageManager::StageInfo next = StageManager::getInstance()->getStageInfo(nextStage);
+    PreNextLayer* prompt = PreNextLayer::create(next.title, [this, nextStage] { initStage(nextStage); });
+    prompt->setName("pre_next");
+    // The next question is announced over everything, the header included.
+    present(prompt, false);
+}
+
+void Play::openHelp()
+{
+    if (helpLayer) {
+        return;
+    }
+    engine::log("help dialog is not built yet");
+}
+
+void Play::openHint(bool fromHeader)
+{
+    if (hintLayer) {
+        return;
+    }
+    GameManager::getInstance()->playSe(GameManager::SELECT);
+    engine::log("hint dialog is not built yet (from the %s)", fromHeader ? "header" : "wrong-answer dialog");
+}
+
+void Play::openProfile(int charaId, std::string charaName)
+{
+    engine::log("profile card is not built yet (%d %s)", charaId, charaName.c_str());
+}
+
+void Play::openImage(std::string image)
+{
+    engine::log("picture viewer is not built yet (%s)", image.c_str());
+}
