@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "FrameCapture.h"
+#include "ScriptTargets.h"
 #include "Manager/NativeManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -91,6 +93,26 @@ bool ScriptPlayer::parse(const std::string& text, const std::string& fileName, s
             }
             if (!known) return fail("unknown host event '" + step.text + "'");
             step.kind = Step::Kind::Host;
+        } else if (command == "reason") {
+            // Two presses: the start-reasoning button, then the question prompt's button.
+            step.kind = Step::Kind::Press;
+            step.target = Step::Target::StartButton;
+            out.push_back(step);
+            step.target = Step::Target::ReasoningPrompt;
+        } else if (command == "line") {
+            if (!readNumber(in, a) || a < 1 || a > 100000 || a != std::floor(a)) {
+                return fail("line takes N (a script line, 1 or more)");
+            }
+            step.kind = Step::Kind::Press;
+            step.target = Step::Target::ChatLine;
+            step.chatLine = static_cast<int>(a);
+        } else if (command == "answer" || command == "close") {
+            step.kind = Step::Kind::Press;
+            step.target = command == "answer" ? Step::Target::AnswerButton : Step::Target::Close;
+        } else if (command == "press") {
+            if (!(in >> step.text)) return fail("press takes NAME (a button's name)");
+            step.kind = Step::Kind::Press;
+            step.target = Step::Target::Named;
         } else {
             return fail("unknown step '" + command + "'");
         }
@@ -140,7 +162,34 @@ void ScriptPlayer::begin(const Step& step)
     case Step::Kind::Host:
         NativeManager::dispatchHostAnswer(step.text);
         break;
+    case Step::Kind::Press: {
+        std::string why;
+        std::optional<engine::Vec2> at;
+        switch (step.target) {
+        case Step::Target::StartButton: at = ScriptTargets::startButton(why); break;
+        case Step::Target::ReasoningPrompt: at = ScriptTargets::reasoningPromptButton(why); break;
+        case Step::Target::ChatLine: at = ScriptTargets::chatLine(step.chatLine, why); break;
+        case Step::Target::AnswerButton: at = ScriptTargets::answerButton(why); break;
+        case Step::Target::Close: at = ScriptTargets::closeButton(why); break;
+        case Step::Target::Named: at = ScriptTargets::button(step.text, why); break;
+        }
+        if (!at) {
+            fail(step, why);
+            return;
+        }
+        pressAt_ = *at;
+        dispatcher()->handleTouchBegan(kTouchId, pressAt_);
+        pressed_ = true;
+        break;
     }
+    }
+}
+
+void ScriptPlayer::fail(const Step& step, const std::string& reason)
+{
+    failures_.push_back("line " + std::to_string(step.line) + ": " + reason);
+    running_ = false;
+    next_ = steps_.size();
 }
 
 void ScriptPlayer::finishStep()
@@ -164,6 +213,10 @@ void ScriptPlayer::update(double dt)
                 finishStep();
                 continue;
             }
+            if (next_ >= steps_.size()) {
+                // The step failed and ended the script.
+                return;
+            }
             if (step.kind != Step::Kind::Wait) {
                 // Pressing or asking for the picture took this frame.
                 return;
@@ -178,7 +231,8 @@ void ScriptPlayer::update(double dt)
             }
             return;
         case Step::Kind::Tap:
-            dispatcher()->handleTouchEnded(kTouchId, step.from);
+        case Step::Kind::Press:
+            dispatcher()->handleTouchEnded(kTouchId, step.kind == Step::Kind::Tap ? step.from : pressAt_);
             pressed_ = false;
             finishStep();
             return;

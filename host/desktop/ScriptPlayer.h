@@ -7,18 +7,24 @@
 #include "engine/Vec2.h"
 
 // Plays a list of steps into the running game, one frame at a time: waits, taps and drags in
-// design coordinates, screenshots and answers as the host. Driven by the main loop's per-frame
+// design coordinates, screenshots, answers as the host, and presses of what a stage shows
+// (reason, line N, answer, close, press NAME) found by name. A press whose target is not on
+// screen fails the script there. Driven by the main loop's per-frame
 // hook; main thread only.
 class ScriptPlayer {
 public:
     struct Step {
-        enum class Kind { Wait, Tap, Drag, Shot, Host };
+        enum class Kind { Wait, Tap, Drag, Shot, Host, Press };
+        // What a Press step presses, found in the running game when the step begins.
+        enum class Target { StartButton, ReasoningPrompt, ChatLine, AnswerButton, Close, Named };
         Kind kind = Kind::Wait;
+        Target target = Target::StartButton;
         int line = 0; // in the script file, from 1
+        int chatLine = 0; // ChatLine: the script line of the stage
         engine::Vec2 from;
         engine::Vec2 to;
         double seconds = 0;
-        std::string text; // shot: file; host: event name
+        std::string text; // shot: file; host: event name; press: button name
     };
 
     // Reads a script: one step per line, blank lines and lines starting with '#' skipped.
@@ -38,12 +44,15 @@ public:
 private:
     void begin(const Step& step);
     void finishStep();
+    // Ends the script at this step with "line N: reason".
+    void fail(const Step& step, const std::string& reason);
 
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     bool running_ = false; // steps_[next_] has begun
     double elapsed_ = 0;
     bool pressed_ = false;
+    engine::Vec2 pressAt_; // where a Press step touched
     int framesInStep_ = 0;
     bool shotDone_ = false;
     std::vector<std::string> failures_;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/Vec2.h"
+
+// Finds what a script's named steps press in the running game, so that a script can play a
+// stage without knowing where things are: the start-reasoning button and its prompt, a chat
+// row by its script line, the answer button, the close or OK button of the topmost dialog, or any button by its name.
+// Each answers the point to press in design coordinates, or nothing with the reason in `why`.
+// Main thread only.
+class ScriptTargets {
+public:
+    static std::optional<engine::Vec2> startButton(std::string& why);
+    static std::optional<engine::Vec2> reasoningPromptButton(std::string& why);
+    // Scrolls the chat so that the row of script line `line` shows, then answers its bubble.
+    static std::optional<engine::Vec2> chatLine(int line, std::string& why);
+    static std::optional<engine::Vec2> answerButton(std::string& why);
+    // The topmost dialog's close or OK button; on the tap-to-continue screen, the screen.
+    static std::optional<engine::Vec2> closeButton(std::string& why);
+    // A button of that name: in the topmost dialog first, else anywhere in the running scene.
+    static std::optional<engine::Vec2> button(const std::string& name, std::string& why);
+
+    ScriptTargets() = delete;
+};
