@@ -120,7 +120,7 @@ bool ContentChecker::run()
             add(file, -1, "", "file is missing");
             continue;
         }
-        std::vector<StageManager::TalkData> lines;
+        std::vector<TalkData> lines;
         std::vector<StageContent::Problem> found;
         const bool valid = StageContent::readStageScript(*text, lines, &found);
         for (const auto& problem : found) {
