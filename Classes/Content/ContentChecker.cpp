@@ -1,6 +1,8 @@
 #include "Content/ContentChecker.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +17,16 @@
 namespace {
 
 constexpr int kNoteChara = 16;
+
+const std::vector<std::string> kListKeys = {"id", "title", "answer", "question", "comment", "hint"};
+const std::vector<std::string> kListNumbers = {"id", "answer"};
+const std::vector<std::string> kLineKeys = {"id", "chara_name", "chara_id", "talk", "image"};
+const std::vector<std::string> kLineNumbers = {"id", "chara_id"};
+
+bool contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 std::optional<std::string> readWholeFile(const std::string& path)
 {
@@ -49,6 +61,71 @@ bool ContentChecker::fileExists(const std::string& path) const
     return std::filesystem::is_regular_file(std::filesystem::path(resourceRoot_) / path, error);
 }
 
+void ContentChecker::checkShape(const std::string& file, const std::string& text,
+                                const std::vector<std::string>& keys, const std::vector<std::string>& numbers)
+{
+    picojson::value document;
+    std::string error;
+    // A document the reader refused has its problem already.
+    if (!JsonReader::parse(text, document, error) || !document.is<picojson::array>()) {
+        return;
+    }
+    const picojson::array& elements = document.get<picojson::array>();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!elements[i].is<picojson::object>()) {
+            continue;
+        }
+        const int index = static_cast<int>(i);
+        for (const auto& [key, value] : elements[i].get<picojson::object>()) {
+            if (!contains(keys, key)) {
+                add(file, index, key, "unexpected key, the game ignores it");
+            } else if (contains(numbers, key) && value.is<double>()) {
+                const double number = value.get<double>();
+                if (std::isfinite(number) && std::trunc(number) != number) {
+                    add(file, index, key,
+                        engine::format("%g is not a whole number, the game reads it as %g", number, std::trunc(number)));
+                }
+            }
+        }
+    }
+}
+
+void ContentChecker::checkAnswer(const std::string& listFile, int listIndex, const StageInfo& info,
+                                 const std::string& file, const std::vector<TalkData>& lines)
+{
+    const int count = static_cast<int>(lines.size());
+    // The last line is a legal answer in a stage: the row its reasoning part removes is the ad.
+    if (info.answer < 1 || info.answer > count) {
+        add(listFile, listIndex, "answer",
+            engine::format("%d is not a line of %s (1..%d)", info.answer, file.c_str(), count));
+        return;
+    }
+    if (info.id == kTutorialStage) {
+        // The tutorial shows its first line as a note, and removes its last line when its
+        // reasoning part starts: its answer lies between them.
+        if (info.answer == 1) {
+            add(listFile, listIndex, "answer",
+                engine::format("line 1 of %s is shown as the tutorial's note, it cannot be picked", file.c_str()));
+            return;
+        }
+        if (info.answer == count) {
+            add(listFile, listIndex, "answer",
+                engine::format("line %d is the last of %s, which the tutorial's reasoning part removes "
+                               "(the answer must be one of lines 2..%d)",
+                               info.answer, file.c_str(), count - 1));
+            return;
+        }
+    }
+    const TalkData& answerLine = lines[static_cast<std::size_t>(info.answer - 1)];
+    if (answerLine.charaId == kNoteChara) {
+        add(listFile, listIndex, "answer",
+            engine::format("line %d of %s is a note, it cannot be selected", info.answer, file.c_str()));
+    } else if (!answerLine.image.empty()) {
+        add(listFile, listIndex, "answer",
+            engine::format("line %d of %s is a picture, it cannot be selected", info.answer, file.c_str()));
+    }
+}
+
 bool ContentChecker::run()
 {
     problems_.clear();
@@ -67,6 +144,7 @@ bool ContentChecker::run()
         }
         // A document that is not an array of elements says nothing about its stages.
         listRead = found.empty() || found.front().index >= 0;
+        checkShape(listFile, *text, kListKeys, kListNumbers);
         // Elements with a problem of their own still name their stage.
         picojson::value document;
         std::string error;
@@ -120,13 +198,18 @@ bool ContentChecker::run()
             add(file, -1, "", "file is missing");
             continue;
         }
-        std::vector<StageManager::TalkData> lines;
+        std::vector<TalkData> lines;
         std::vector<StageContent::Problem> found;
         const bool valid = StageContent::readStageScript(*text, lines, &found);
         for (const auto& problem : found) {
             add(file, problem.index, problem.key, problem.reason);
         }
+        checkShape(file, *text, kLineKeys, kLineNumbers);
         if (!valid) {
+            continue;
+        }
+        if (lines.empty()) {
+            add(file, -1, "", "has no lines");
             continue;
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -136,8 +219,12 @@ bool ContentChecker::run()
                 add(file, index, "id",
                     engine::format("is %d; lines are numbered 1..n in order, expected %d", line.id, index + 1));
             }
-            if (!line.image.empty() && !fileExists("image/illust/" + line.image)) {
-                add(file, index, "image", "missing picture image/illust/" + line.image);
+            if (!line.image.empty()) {
+                if (line.image.find('/') != std::string::npos || line.image.front() == '.') {
+                    add(file, index, "image", "'" + line.image + "' must be a plain file name in image/illust/");
+                } else if (!fileExists("image/illust/" + line.image)) {
+                    add(file, index, "image", "missing picture image/illust/" + line.image);
+                }
             }
             if (line.charaId != kNoteChara && iconsChecked.insert(line.charaId).second) {
                 const std::string icon = engine::format("image/icon/icon_%d.png", line.charaId);
@@ -146,28 +233,17 @@ bool ContentChecker::run()
                 }
             }
         }
-        if (stage == 0 && static_cast<int>(lines.size()) < kTutorialMinLines) {
-            add(file, -1, "", engine::format("the tutorial has %zu lines, it needs at least %d",
-                                             lines.size(), kTutorialMinLines));
+        if (stage == kTutorialStage && static_cast<int>(lines.size()) < kTutorialMinLines) {
+            add(file, -1, "",
+                engine::format("the tutorial has %zu lines, it needs at least %d: its reasoning part removes "
+                               "the last line, then scrolls to row %d",
+                               lines.size(), kTutorialMinLines, kTutorialScrollRow));
         }
 
         auto entry = entryOf.find(stage);
-        if (entry == entryOf.end()) {
-            continue;
-        }
-        const auto& [listIndex, info] = stages[entry->second];
-        if (info.answer < 1 || info.answer > static_cast<int>(lines.size())) {
-            add(listFile, listIndex, "answer",
-                engine::format("%d is not a line of %s (1..%zu)", info.answer, file.c_str(), lines.size()));
-            continue;
-        }
-        const auto& answerLine = lines[static_cast<std::size_t>(info.answer - 1)];
-        if (answerLine.charaId == kNoteChara) {
-            add(listFile, listIndex, "answer",
-                engine::format("line %d of %s is a note, it cannot be selected", info.answer, file.c_str()));
-        } else if (!answerLine.image.empty()) {
-            add(listFile, listIndex, "answer",
-                engine::format("line %d of %s is a picture, it cannot be selected", info.answer, file.c_str()));
+        if (entry != entryOf.end()) {
+            const auto& [listIndex, info] = stages[entry->second];
+            checkAnswer(listFile, listIndex, info, file, lines);
         }
     }
     return problems_.empty();

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "Content/StageRecords.h"
+
 // Checks a content folder the way the game will read it, for the people who write stages:
 // StageList.json and every Stage<n>.json, each problem named by file, element index and key.
+// The only home of the structural rules; tools/content/check_content.py runs it through
+// `talk_mystery --check-content` and adds the editorial ones.
 class ContentChecker {
 public:
     struct Problem {
@@ -18,7 +22,11 @@ public:
 
     static constexpr int kFirstStage = 0;
     static constexpr int kLastStage = 60;
-    static constexpr int kTutorialMinLines = 14;
+    static constexpr int kTutorialStage = 0;
+    // The tutorial's reasoning part removes its last line (it has no ad row to remove) and
+    // then scrolls to its fourteenth row, so it needs one line more than that.
+    static constexpr int kTutorialScrollRow = 14;
+    static constexpr int kTutorialMinLines = kTutorialScrollRow + 1;
 
     // `dataDir` holds the JSON documents; pictures and icons are looked up under
     // `resourceRoot` ("image/illust/...", "image/icon/icon_<id>.png").
@@ -33,6 +41,13 @@ public:
 private:
     void add(const std::string& file, int index, const std::string& key, const std::string& reason);
     bool fileExists(const std::string& path) const;
+    // What the game's reader lets pass but a writer did not mean: keys it ignores and
+    // numbers it truncates.
+    void checkShape(const std::string& file, const std::string& text,
+                    const std::vector<std::string>& keys, const std::vector<std::string>& numbers);
+    // Where the stage's answer may lie in its script of `lines` lines.
+    void checkAnswer(const std::string& listFile, int listIndex, const StageInfo& info,
+                     const std::string& file, const std::vector<TalkData>& lines);
 
     std::string dataDir_;
     std::string resourceRoot_;

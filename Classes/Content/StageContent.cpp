@@ -136,7 +136,7 @@ bool readDocument(const std::string& text, std::vector<Record>& out, Problems* p
 
 namespace {
 
-void readStageInfo(ElementReader& reader, StageManager::StageInfo& info)
+void readStageInfo(ElementReader& reader, StageInfo& info)
 {
     reader.readInt("id", info.id);
     reader.readString("title", info.title);
@@ -146,7 +146,7 @@ void readStageInfo(ElementReader& reader, StageManager::StageInfo& info)
     reader.readString("hint", info.hint);
 }
 
-void readTalkData(ElementReader& reader, StageManager::TalkData& line)
+void readTalkData(ElementReader& reader, TalkData& line)
 {
     reader.readInt("id", line.id);
     reader.readString("chara_name", line.charaName);
@@ -161,24 +161,24 @@ void readTalkData(ElementReader& reader, StageManager::TalkData& line)
 
 } // namespace
 
-bool StageContent::readStageList(const std::string& text, std::vector<StageManager::StageInfo>& out,
+bool StageContent::readStageList(const std::string& text, std::vector<StageInfo>& out,
                                  std::vector<Problem>* problems)
 {
-    return readDocument<StageManager::StageInfo>(text, out, problems, readStageInfo);
+    return readDocument<StageInfo>(text, out, problems, readStageInfo);
 }
 
 void StageContent::readSoundStageListElements(const std::string& text, std::vector<IndexedStageInfo>& out,
                                               std::vector<Problem>& problems)
 {
-    std::vector<StageManager::StageInfo> ignored;
+    std::vector<StageInfo> ignored;
     out.clear();
-    (void)readDocument<StageManager::StageInfo>(text, ignored, &problems, readStageInfo, &out);
+    (void)readDocument<StageInfo>(text, ignored, &problems, readStageInfo, &out);
 }
 
-bool StageContent::readStageScript(const std::string& text, std::vector<StageManager::TalkData>& out,
+bool StageContent::readStageScript(const std::string& text, std::vector<TalkData>& out,
                                    std::vector<Problem>* problems)
 {
-    return readDocument<StageManager::TalkData>(text, out, problems, readTalkData);
+    return readDocument<TalkData>(text, out, problems, readTalkData);
 }
 
 bool StageContent::isSafeImageName(const std::string& name)

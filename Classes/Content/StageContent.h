@@ -6,7 +6,7 @@
 
 #include <picojson.h>
 
-#include "Manager/StageManager.h"
+#include "Content/StageRecords.h"
 
 // Reads the two content documents (the stage list and a stage's chat script) from JSON text
 // and says everything that is wrong with them. A document with any rejecting problem is not
@@ -26,9 +26,9 @@ public:
 
     // True when `text` is a valid stage list; `out` then holds its records (without scripts).
     [[nodiscard]] static bool readStageList(const std::string& text,
-                                            std::vector<StageManager::StageInfo>& out,
+                                            std::vector<StageInfo>& out,
                                             std::vector<Problem>* problems = nullptr);
-    using IndexedStageInfo = std::pair<int, StageManager::StageInfo>;
+    using IndexedStageInfo = std::pair<int, StageInfo>;
     // For the content checker: every problem of a stage list, and the elements that are sound
     // by themselves with their index, even when the document is rejected.
     static void readSoundStageListElements(const std::string& text, std::vector<IndexedStageInfo>& out,
@@ -36,7 +36,7 @@ public:
 
     // True when `text` is a valid stage script; `out` then holds its lines.
     [[nodiscard]] static bool readStageScript(const std::string& text,
-                                              std::vector<StageManager::TalkData>& out,
+                                              std::vector<TalkData>& out,
                                               std::vector<Problem>* problems = nullptr);
 
     // Whether "image/illust/" + `name` stays inside the picture folder: relative, no "..",

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Content/StageRecords.h"
 #include "Tools/Singleton.h"
 
 // All stage content in memory: the stage list and every stage's chat script, loaded once at
@@ -10,26 +11,9 @@
 // files, in that order of preference. Main thread only.
 class StageManager : public Singleton<StageManager> {
 public:
-    // One line of a stage's chat script.
-    struct TalkData {
-        int id = 0;
-        std::string charaName;
-        int charaId = 0;
-        std::string talk;
-        // A picture under "image/illust/", or "" for none.
-        std::string image;
-    };
-
-    // One stage: its list entry and its chat script.
-    struct StageInfo {
-        int id = 0;
-        std::string title;
-        int answer = 0;
-        std::string question;
-        std::string comment;
-        std::string hint;
-        std::vector<TalkData> talkList;
-    };
+    // The content records (Content/StageRecords.h) under the names the game has always used.
+    using TalkData = ::TalkData;
+    using StageInfo = ::StageInfo;
 
     // Loads everything. Call once, after the app-master request has ended.
     void initialize();

@@ -1,22 +1,29 @@
 #!/usr/bin/env python3
-"""The content checker on a small sound fixture, and on copies of it with one fault each.
+"""The content tool on a small sound fixture, and on copies of it with one fault each.
 
-Each fault must be reported with the file and the reason a writer needs to fix it; the sound
-fixture must pass, so that a rule that fires on good content is caught as well.
+The game's rules come from `talk_mystery --check-content`, which the tool runs; the writers'
+rules are the tool's own. Each fault must be reported with the file and the reason a writer
+needs to fix it, the sound fixture must pass, and without the game nothing passes.
+The game is $TM_GAME (ctest sets it), else the tool's own search of build/ and build-asan/.
 """
 import contextlib
 import copy
 import importlib.util
 import io
 import json
+import os
 import pathlib
+import subprocess
 import tempfile
 import unittest
+from unittest import mock
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 LOADER = importlib.util.spec_from_file_location("check_content", ROOT / "tools" / "content" / "check_content.py")
 check_content = importlib.util.module_from_spec(LOADER)
 LOADER.loader.exec_module(check_content)
+
+GAME = check_content.find_game(None)[0]
 
 CAST = [{"id": 0, "name": "桜井ユイ"}, {"id": 1, "name": "渡瀬ケイ"}, {"id": 2, "name": "小野美咲"},
         {"id": 28, "name": "トークBot"}, {"id": 99, "name": "解説"}, {"id": 100, "name": "翔太"}]
@@ -31,41 +38,57 @@ def line(n, chara, talk, image=""):
 
 
 def fixture():
-    """Stages 0-2: a tutorial whose answer is line 14, and two cases of twelve lines."""
+    """Stages 0-60: a tutorial of fifteen lines answered on line 14, and cases of twelve lines."""
     tutorial = [line(1, 16, "ようこそ")] + [line(n, 2 if n % 2 else 100, f"せりふ{n}") for n in range(2, 16)]
     case = [line(n, 2 if n % 2 else 100, f"せりふ{n}♪") for n in range(1, 13)]
     case[3] = line(4, 100, "写真", "ill_001.png")
     case[4] = line(5, 16, "―― 翌日 ――")
     case[5] = line(6, 28, "翔太さんが参加しました")
-    stages = {0: tutorial, 1: case, 2: copy.deepcopy(case)}
+    stages = {0: tutorial}
+    stages.update({n: copy.deepcopy(case) for n in range(1, 61)})
     listing = [{"id": n, "title": f"事件{n}", "answer": 14 if n == 0 else 10, "question": "どれ？",
                 "comment": "ここがおかしい", "hint": "よく読もう"} for n in stages]
     return {"list": listing, "stages": stages, "cast": CAST, "illust": ["ill_001"], "prologue": PROLOGUE}
 
 
-def run(content, stages="0-2"):
+def write(content, base):
+    """Lays the content out as the game and the tool find it; returns the data folder."""
+    data, tools = base / "data", base / "content"
+    for folder in (data, base / "image" / "icon", base / "image" / "illust", tools / "cast", tools / "illust",
+                   tools / "stagelist"):
+        folder.mkdir(parents=True)
+    for person in CAST:
+        (base / "image" / "icon" / f"icon_{person['id']}.png").write_bytes(b"")
+    for picture in content.get("pictures", [f"{stem}.png" for stem in content["illust"]]):
+        (base / "image" / "illust" / picture).write_bytes(b"")
+    for stem in content["illust"]:
+        (tools / "illust" / f"{stem}.json").write_text('{"kind": "photo"}', encoding="utf-8")
+    parts = content.get("parts", content["list"])
+    (tools / "stagelist" / "a.json").write_text(json.dumps(parts, ensure_ascii=False), encoding="utf-8")
+    if "names" in content:
+        (data / "CharacterNames.json").write_text(json.dumps(content["names"], ensure_ascii=False), encoding="utf-8")
+    (data / "StageList.json").write_text(json.dumps(content["list"], ensure_ascii=False), encoding="utf-8")
+    for n, script in content["stages"].items():
+        text = script if isinstance(script, str) else json.dumps(script, ensure_ascii=False)
+        (data / f"Stage{n}.json").write_text(text, encoding="utf-8")
+    (tools / "cast" / "main.json").write_text(json.dumps(content["cast"], ensure_ascii=False), encoding="utf-8")
+    if content["prologue"] is not None:
+        (data / "Prologue.txt").write_text(content["prologue"], encoding="utf-8")
+    return data
+
+
+def tool(data, stages="0-60", game=None):
+    """The tool's exit status and output."""
+    out = io.StringIO()
+    args = ["--stages", stages, "--data", str(data), "--content", str(data.parent / "content")]
+    with contextlib.redirect_stdout(out):
+        code = check_content.main(args + ["--game", game or GAME])
+    return code, out.getvalue()
+
+
+def run(content, stages="0-60"):
     with tempfile.TemporaryDirectory() as tmp:
-        base = pathlib.Path(tmp)
-        data, tools = base / "data", base / "content"
-        for folder in (data, tools / "cast", tools / "illust", tools / "stagelist"):
-            folder.mkdir(parents=True)
-        parts = content.get("parts", content["list"])
-        (tools / "stagelist" / "a.json").write_text(json.dumps(parts, ensure_ascii=False), encoding="utf-8")
-        if "names" in content:
-            (data / "CharacterNames.json").write_text(json.dumps(content["names"], ensure_ascii=False), encoding="utf-8")
-        (data / "StageList.json").write_text(json.dumps(content["list"], ensure_ascii=False), encoding="utf-8")
-        for n, script in content["stages"].items():
-            text = script if isinstance(script, str) else json.dumps(script, ensure_ascii=False)
-            (data / f"Stage{n}.json").write_text(text, encoding="utf-8")
-        (tools / "cast" / "main.json").write_text(json.dumps(content["cast"], ensure_ascii=False), encoding="utf-8")
-        for stem in content["illust"]:
-            (tools / "illust" / f"{stem}.json").write_text('{"kind": "photo"}', encoding="utf-8")
-        if content["prologue"] is not None:
-            (data / "Prologue.txt").write_text(content["prologue"], encoding="utf-8")
-        out = io.StringIO()
-        with contextlib.redirect_stdout(out):
-            code = check_content.main(["--stages", stages, "--no-art", "--data", str(data), "--content", str(tools)])
-        return code, out.getvalue()
+        return tool(write(content, pathlib.Path(tmp)), stages)
 
 
 def set_answer(stage, answer):
@@ -81,32 +104,78 @@ def set_line(stage, index, **fields):
 
 
 class CheckContentTest(unittest.TestCase):
-    def test_the_sound_fixture_passes(self):
+    def setUp(self):
+        self.assertIsNotNone(GAME, "no talk_mystery to run: build it, or set TM_GAME (ctest does)")
+
+    def test_the_sound_fixture_passes_both_checks(self):
         code, out = run(fixture())
         self.assertEqual(code, 0, out)
-        self.assertIn("no problems", out)
+        self.assertRegex(out, r"content in .*: no problems\n", "the game's verdict")
+        self.assertTrue(out.endswith("stages 0-60: no problems\n"), out)
 
-    def test_each_fault_is_reported_where_it_lies(self):
-        def drop_line(c):
-            del c["stages"][1][-1]
-
-        def renumber(c):
-            c["stages"][2][6]["id"] = 9
-
-        def shorten_tutorial(c):
-            del c["stages"][0][14:]
-
-        def drop_key(c):
-            del c["stages"][2][0]["talk"]
-
-        def long_title(c):
-            c["list"][1]["title"] = "とても長いステージのタイトル"
+    def test_the_game_rules_are_the_games_verdict(self):
+        def tutorial_of(lines, answer):
+            def change(c):
+                del c["stages"][0][lines:]
+                set_answer(0, answer)(c)
+            return change
 
         def not_json(c):
             c["stages"][2] = '[{"id": 1,'
 
-        def drop_stage(c):
-            c["list"].pop()
+        cases = [
+            ("14-line tutorial answered on line 14", tutorial_of(14, 14), "Stage0.json: element -: -: the tutorial has 14 lines"),
+            ("tutorial answered on its last line", tutorial_of(15, 15), "StageList.json: element 0: answer: line 15 is the last"),
+            ("broken JSON", not_json, "Stage2.json: element -: -: invalid JSON"),
+            ("picture with a path", set_line(2, 3, image="image/illust/ill_001.png"), "Stage2.json: element 3: image:"),
+        ]
+        for name, change, problem in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                content = fixture()
+                change(content)
+                data = write(content, pathlib.Path(tmp))
+                game = subprocess.run([GAME, "--check-content", str(data)], capture_output=True, text=True, timeout=120)
+                self.assertEqual(game.returncode, 1, game.stdout + game.stderr)
+                self.assertIn(problem, game.stdout)
+                code, out = tool(data)
+                self.assertEqual(code, 1, out)
+                # Word for word what the game said, and the verdict says whose it is.
+                self.assertIn(game.stdout, out)
+                self.assertTrue(out.endswith("0 writers' problem(s) in stages 0-60; the game's check failed\n"), out)
+
+    def test_without_the_game_nothing_passes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            base = pathlib.Path(tmp)
+            data = write(fixture(), base)
+
+            code, out = tool(data, game=str(base / "nowhere"))
+            self.assertEqual(code, 2, out)
+            self.assertIn("nowhere is not a program", out)
+            args = ["--data", str(data), "--content", str(base / "content")]
+            with mock.patch.dict(os.environ, {"TM_GAME": str(base / "nowhere")}), contextlib.redirect_stdout(io.StringIO()) as said:
+                self.assertEqual(check_content.main(args), 2)
+            self.assertIn("TM_GAME=", said.getvalue())
+            with mock.patch.dict(os.environ, {"TM_GAME": ""}), mock.patch.object(check_content, "BUILD_DIRS", [base]), \
+                    contextlib.redirect_stdout(io.StringIO()) as said:
+                self.assertEqual(check_content.main(args), 2)
+            self.assertIn(f"no talk_mystery in {base}", said.getvalue())
+
+            # A game that refuses, or breaks down, fails the tool on content its own rules pass.
+            for status, verdict in [(1, "the game's check failed"), (3, "ended with status 3")]:
+                fake = base / f"game{status}"
+                fake.write_text(f'#!/bin/sh\necho "called with $*"\nexit {status}\n', encoding="utf-8")
+                fake.chmod(0o755)
+                code, out = tool(data, game=str(fake))
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"called with --check-content {data}\n", out)
+                self.assertIn(verdict, out)
+
+    def test_each_writers_fault_is_reported_where_it_lies(self):
+        def drop_line(c):
+            del c["stages"][1][-1]
+
+        def long_title(c):
+            c["list"][1]["title"] = "とても長いステージのタイトル"
 
         def stale_list(c):
             c["parts"] = copy.deepcopy(c["list"])
@@ -118,30 +187,22 @@ class CheckContentTest(unittest.TestCase):
         def uncast(c):
             c["cast"] = [p for p in c["cast"] if p["id"] != 100]
 
+        def undescribed(c):
+            c["pictures"] = ["ill_001.png", "ill_002.png"]
+            set_line(2, 3, image="ill_002.png")(c)
+
         cases = [
-            ("answer on a picture", set_answer(1, 4), "StageList.json", "is a note or a picture"),
-            ("answer on a note", set_answer(1, 5), "StageList.json", "is a note or a picture"),
             ("answer on the bot", set_answer(1, 6), "StageList.json", "never highlighted"),
             ("answer on the heroine", set_line(1, 9, chara_id=0, chara_name="桜井ユイ"), "StageList.json",
              "never the one who lies"),
-            ("answer past the end", set_answer(2, 13), "StageList.json", "is not a line id of Stage2.json"),
-            ("tutorial answer off its row", set_answer(0, 13), "StageList.json", "must be line 14"),
-            ("tutorial answer on its removed last line", shorten_tutorial, "Stage0.json", "at least 15"),
-            ("ids out of order", renumber, "Stage2.json", "expected 7"),
             ("a case too short", drop_line, "Stage1.json", "a case has 12 to 30"),
-            ("missing key", drop_key, "Stage2.json", "missing key"),
-            ("wrong type", set_line(2, 0, chara_id="2"), "Stage2.json", "must be a number"),
             ("title too long", long_title, "StageList.json", "at most 10"),
-            ("broken JSON", not_json, "Stage2.json", "invalid JSON"),
-            ("stage not listed", drop_stage, "StageList.json", "stage 2 is missing"),
             ("list not rebuilt from the parts", stale_list, "StageList.json", "run tools/content/build.py"),
             ("names not rebuilt from the cast", stale_names, "CharacterNames.json", "run tools/content/build.py"),
             ("speaker without a cast entry", uncast, "Stage1.json", "no entry in tools/content/cast"),
             ("name other than the cast's", set_line(2, 1, chara_name="しょうた"), "Stage2.json",
              "the cast names 100 '翔太'"),
-            ("picture with a path", set_line(2, 3, image="image/illust/ill_001.png"), "Stage2.json",
-             "must be a plain file name"),
-            ("picture with no description", set_line(2, 3, image="ill_002.png"), "Stage2.json",
+            ("picture with no description", undescribed, "Stage2.json",
              "no description tools/content/illust/ill_002.json"),
             ("empty text line", set_line(2, 2, talk=" "), "Stage2.json", "empty text"),
             ("emoji in a line", set_line(2, 2, talk="ありがと💕"), "Stage2.json", "emoji the chat font cannot draw"),
@@ -154,11 +215,14 @@ class CheckContentTest(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 hits = [l for l in out.splitlines() if l.startswith(file + ":") and reason in l]
                 self.assertTrue(hits, f"expected '{reason}' in {file}, got:\n{out}")
+                self.assertIn("; the game's check passed", out)
 
-    def test_a_range_leaves_out_the_stages_outside_it(self):
+    def test_a_range_leaves_out_the_writers_rules_outside_it(self):
         content = fixture()
-        set_answer(0, 3)(content)
+        content["list"][0]["title"] = "とても長いチュートリアルのタイトル"
         content["prologue"] = None
+        code, out = run(content, "0-2")
+        self.assertEqual(code, 1, out)
         code, out = run(content, "1-2")
         self.assertEqual(code, 0, out)
 
@@ -173,8 +237,6 @@ class CheckContentTest(unittest.TestCase):
             ("a text line too few", PROLOGUE.rsplit("\n", 1)[0], "28 lines (16 text, 12 empty)"),
             ("a trailing newline", PROLOGUE + "\n", "ends with an empty line"),
         ]
-        code, out = run(fixture())
-        self.assertEqual(code, 0, out)
         for name, text, reason in cases:
             with self.subTest(name):
                 content = fixture()
@@ -182,7 +244,8 @@ class CheckContentTest(unittest.TestCase):
                 code, out = run(content)
                 self.assertEqual(code, 1, out)
                 self.assertIn(reason, out)
-                self.assertTrue(all(l.startswith("Prologue.txt:") for l in out.splitlines()[:-1]), out)
+                own = [l for l in out.splitlines() if not l.startswith("content in ")][:-1]
+                self.assertTrue(all(l.startswith("Prologue.txt:") for l in own), out)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 
 #include "Content/ContentChecker.h"
 #include "GameTestSupport.h"
+#include "engine/StringUtils.h"
 
 namespace {
 
@@ -98,6 +99,19 @@ TEST(ContentChecker, NamesTheFileElementAndKeyOfEachPlantedFault)
          "Stage15.json", 0, "chara_id"},
         {"line not an object", [](ContentCopy& c) { c.edit("Stage16.json", [](auto& a) { a.push_back(value("x")); }); },
          "Stage16.json", 4, ""},
+        {"script with no lines", [](ContentCopy& c) { c.write("Stage17.json", "[]"); }, "Stage17.json", -1, ""},
+        {"key the game ignores", [](ContentCopy& c) { c.edit("Stage18.json", [](auto& a) { at(a, 1)["speaker"] = value("x"); }); },
+         "Stage18.json", 1, "speaker"},
+        {"answer not a whole number", [](ContentCopy& c) { c.edit("StageList.json", [](auto& a) { at(a, 19)["answer"] = value(2.5); }); },
+         "StageList.json", 19, "answer"},
+        {"picture in a subfolder",
+         [](ContentCopy& c) {
+             const fs::path illust = fs::path(c.root()) / "image" / "illust";
+             fs::create_directory(illust / "sub");
+             fs::copy_file(illust / "photo.png", illust / "sub" / "photo.png");
+             c.edit("Stage20.json", [](auto& a) { at(a, 2)["image"] = value("sub/photo.png"); });
+         },
+         "Stage20.json", 2, "image"},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -114,6 +128,75 @@ TEST(ContentChecker, NamesTheFileElementAndKeyOfEachPlantedFault)
         EXPECT_TRUE(named) << "expected " << fault.file << " element " << fault.index << " key '" << fault.key
                            << "', got:\n"
                            << out.str();
+    }
+}
+
+// A script of `count` text lines, spoken in turn by characters 1 and 0.
+picojson::array textLines(int count)
+{
+    picojson::array lines;
+    for (int id = 1; id <= count; ++id) {
+        picojson::object line;
+        line["id"] = picojson::value(static_cast<double>(id));
+        line["chara_name"] = picojson::value(id % 2 ? "ミサキ" : "わたし");
+        line["chara_id"] = picojson::value(id % 2 ? 1.0 : 0.0);
+        line["talk"] = picojson::value("せりふ");
+        line["image"] = picojson::value("");
+        lines.emplace_back(std::move(line));
+    }
+    return lines;
+}
+
+// Where a problem lies, printed as "file: element: key".
+std::vector<std::string> placesOf(const std::vector<ContentChecker::Problem>& problems)
+{
+    std::vector<std::string> places;
+    for (const auto& problem : problems) {
+        places.push_back(engine::format("%s: %d: %s", problem.file.c_str(), problem.index, problem.key.c_str()));
+    }
+    return places;
+}
+
+TEST(ContentChecker, TheAnswerLiesWhereTheStageCanBePlayedToIt)
+{
+    const std::string answerOf0 = "StageList.json: 0: answer";
+    const std::string answerOf5 = "StageList.json: 5: answer";
+    const std::string tooShort = "Stage0.json: -1: ";
+    struct AnswerCase {
+        const char* name;
+        int stage;
+        int lines;
+        int answer;
+        std::vector<std::string> problems; // none: accepted
+    };
+    // An ordinary stage's reasoning part removes its ad row; the tutorial has none and loses
+    // its last line instead, shows line 1 as its note, and scrolls to its fourteenth row.
+    const std::vector<AnswerCase> cases = {
+        {"stage answered on its last line", 5, 4, 4, {}},
+        {"stage answered on its first line", 5, 4, 1, {}},
+        {"stage answered past its last line", 5, 4, 5, {answerOf5}},
+        {"stage answered on line 0", 5, 4, 0, {answerOf5}},
+        {"14-line tutorial answered on line 14", 0, 14, 14, {tooShort, answerOf0}},
+        {"14-line tutorial answered on line 13", 0, 14, 13, {tooShort}},
+        {"15-line tutorial answered on its last line", 0, 15, 15, {answerOf0}},
+        {"15-line tutorial answered on line 14", 0, 15, 14, {}},
+        {"15-line tutorial answered on line 2", 0, 15, 2, {}},
+        {"tutorial answered on its note", 0, 15, 1, {answerOf0}},
+        {"16-line tutorial answered on line 15", 0, 16, 15, {}},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentCopy content;
+        content.edit(engine::format("Stage%d.json", c.stage), [&](picojson::array& a) { a = textLines(c.lines); });
+        content.edit("StageList.json", [&](picojson::array& a) {
+            at(a, static_cast<std::size_t>(c.stage))["answer"] = picojson::value(static_cast<double>(c.answer));
+        });
+        ContentChecker checker(content.data(), content.root());
+        const bool accepted = checker.run();
+        std::ostringstream out;
+        checker.print(out);
+        EXPECT_EQ(accepted, c.problems.empty()) << out.str();
+        EXPECT_EQ(placesOf(checker.problems()), c.problems) << out.str();
     }
 }
 

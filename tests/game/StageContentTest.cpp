@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-std::string nested(int depth)
+std::string nested(std::size_t depth)
 {
     return std::string(depth, '[') + std::string(depth, ']');
 }
@@ -28,7 +29,7 @@ TEST(JsonReader, AcceptsOneValueAndRejectsEverythingElse)
         {"empty text", "", false},
         {"number too large for a double", "[1e400]", false},
         {"deep nesting", nested(100000), false},
-        {"nesting within the limit", nested(static_cast<int>(JsonReader::kContentMaxDepth)), true},
+        {"nesting within the limit", nested(JsonReader::kContentMaxDepth), true},
         {"over the size cap", "[\"" + std::string(JsonReader::kContentMaxBytes, 'a') + "\"]", false},
         {"unterminated string", "[\"abc]", false},
     };
@@ -65,7 +66,7 @@ TEST(StageContent, RejectsStageListsThatAreNotValidDocuments)
         {"id beyond int", R"([{"id": 1e12, "title": "t", "answer": 2, "question": "q", "comment": "c", "hint": "h"}])", 0, "id"},
     };
     for (const auto& c : cases) {
-        std::vector<StageManager::StageInfo> out;
+        std::vector<StageInfo> out;
         std::vector<StageContent::Problem> problems;
         EXPECT_FALSE(StageContent::readStageList(c.text, out, &problems)) << c.name;
         EXPECT_TRUE(out.empty()) << c.name;
@@ -80,7 +81,7 @@ TEST(StageContent, ReadsStageListsInOrderTruncatingNumbersTowardZero)
     const std::string text =
         R"([{"id": 0, "title": "チュートリアル", "answer": 12.9, "question": "q\u3042", "comment": "c", "hint": "h", "extra": [1]},
             {"id": 5.7, "title": "b", "answer": -1.5, "question": "", "comment": "", "hint": ""}])";
-    std::vector<StageManager::StageInfo> out;
+    std::vector<StageInfo> out;
     ASSERT_TRUE(StageContent::readStageList(text, out));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].id, 0);
@@ -102,7 +103,7 @@ TEST(StageContent, PictureNamesThatLeaveThePictureFolderCountAsNoPicture)
         EXPECT_EQ(StageContent::isSafeImageName(name), safe) << name;
         const std::string json = R"([{"id": 1, "chara_name": "n", "chara_id": 1, "talk": "", "image": )" +
                                  picojson::value(name).serialize() + "}]";
-        std::vector<StageManager::TalkData> lines;
+        std::vector<TalkData> lines;
         std::vector<StageContent::Problem> problems;
         ASSERT_TRUE(StageContent::readStageScript(json, lines, &problems)) << name;
         ASSERT_EQ(lines.size(), 1u);
@@ -119,7 +120,7 @@ TEST(StageContent, RejectsScriptLinesWithMissingOrMistypedKeys)
         {"talk null", R"([{"id": 1, "chara_name": "n", "chara_id": 1, "talk": null, "image": ""}])", 0, "talk"},
     };
     for (const auto& c : cases) {
-        std::vector<StageManager::TalkData> out;
+        std::vector<TalkData> out;
         std::vector<StageContent::Problem> problems;
         EXPECT_FALSE(StageContent::readStageScript(c.text, out, &problems)) << c.name;
         ASSERT_FALSE(problems.empty()) << c.name;

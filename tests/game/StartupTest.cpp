@@ -117,7 +117,7 @@ TEST_F(Startup, WithoutNetworkThePackagedContentLoadsAndNothingIsStored)
     EXPECT_EQ(stage3.title, "事件3");
     ASSERT_EQ(stage3.talkList.size(), 4u);
     EXPECT_EQ(stage3.talkList[2].image, "photo.png");
-    EXPECT_EQ(StageManager::getInstance()->getStageInfo(0).talkList.size(), 14u);
+    EXPECT_EQ(StageManager::getInstance()->getStageInfo(0).talkList.size(), 15u);
 
     EXPECT_FALSE(store().hasKey("StageListJson"));
     for (int stage = 0; stage <= 60; ++stage) {

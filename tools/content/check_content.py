@@ -1,40 +1,49 @@
 #!/usr/bin/env python3
-"""Checks the packaged stage content against the rules the game relies on.
+"""Checks the packaged stage content: the game's own check, then the writers' rules.
 
-Reads Resources/data/StageList.json, every Resources/data/Stage<n>.json and the prologue text,
-and prints one line per problem: file, element index, key and reason. Exits 1 when there is
-any problem. Speakers are checked against the cast files (tools/content/cast/*.json) and every
-picture a line shows against its description for the art generator (tools/content/illust/).
+The rules the game relies on (the shape of the JSON, line ids, where an answer may lie, the
+tutorial's length, pictures and icons, the stage list against the scripts) belong to the game:
+this tool runs `talk_mystery --check-content` on the content folder and passes its verdict on.
+It adds what only a writer cares about: lengths and emoji the screens cannot show, speakers
+against the cast files (tools/content/cast/*.json), pictures against their descriptions for the
+art generator (tools/content/illust/), who may be the one who lies, a case's length, the shape
+of the prologue, and whether build.py has been run.
 
-  python3 tools/content/check_content.py                 # stages 0-60
-  python3 tools/content/check_content.py --stages 1-30   # only that range
-  python3 tools/content/check_content.py --no-art        # leave out missing pictures and icons
+Prints one line per problem (file, element index, key, reason) and exits 1 when either side
+finds one; exits 2 when the game cannot be found or run, because then nothing was checked.
+
+  python3 tools/content/check_content.py                     # stages 0-60
+  python3 tools/content/check_content.py --stages 1-30       # the writers' rules for that range only
+  python3 tools/content/check_content.py --game build/talk_mystery
+
+The game is --game, else $TM_GAME, else talk_mystery in build/ or build-asan/.
 """
 import argparse
 import json
+import os
 import pathlib
 import re
+import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 FIRST_STAGE, LAST_STAGE = 0, 60
 ENDING_STAGE = 60
 PLAYER_ID, PARTNER_ID, NOTE_ID, BOT_ID, COMMENTATOR_ID = 0, 1, 16, 28, 99
-# The tutorial's reasoning part scrolls to its fourteenth row after removing its last one, so
-# the answer sits on line 14 and one more line follows it.
-TUTORIAL_ANSWER = 14
-TUTORIAL_MIN_LINES = TUTORIAL_ANSWER + 1
 # A case short enough to read on a phone and long enough to hide its tell.
 CASE_LINES = (12, 30)
 CONTENT = ROOT / "tools" / "content"
+# Where a build leaves the game, in the order they are tried.
+BUILD_DIRS = [ROOT / "build", ROOT / "build-asan"]
+GAME_TIMEOUT = 120
+EXIT_PROBLEMS, EXIT_NOT_CHECKED = 1, 2
 # The prologue scrolls as one label 640 wide at font size 27: about 23 characters to a line.
 PROLOGUE = {"lines": 28, "text_lines": 16, "empty_lines": 12, "chars": (300, 350), "width": 23,
             "heroine": "桜井ユイ"}
 
+LIST_KEYS = ("id", "title", "answer", "question", "comment", "hint")
 # Limits of the boxes the texts are drawn in.
-LIST_KEYS = {"id": int, "title": str, "answer": int, "question": str, "comment": str, "hint": str}
 LIST_LIMITS = {"title": 10, "question": 60, "comment": 120, "hint": 80}
-LINE_KEYS = {"id": int, "chara_name": str, "chara_id": int, "talk": str, "image": str}
 # The chat font has no colour emoji: pictographs and their variation selectors draw as empty boxes.
 # Symbols such as ♪ ♡ ☆ are in the font and fine.
 EMOJI = re.compile("[\U0001F000-\U0001FAFF\uFE0F\u200D]")
@@ -53,170 +62,132 @@ class Report:
             print(f"{file}: element {where}: {key or '-'}: {reason}")
 
 
-def has_type(value, kind):
+def is_number(value):
     # JSON true/false load as Python bools, which are ints too; they are not numbers here.
-    if kind is int:
-        return isinstance(value, (int, float)) and not isinstance(value, bool)
-    return isinstance(value, kind)
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
 
 
-def load_json(path, report):
+def read_json(path):
+    """The document, or None when it cannot be read: the game's check says why."""
     try:
-        text = path.read_text(encoding="utf-8")
-    except FileNotFoundError:
-        report.add(path.name, None, None, "file is missing")
-        return None
-    except (OSError, UnicodeDecodeError) as error:
-        report.add(path.name, None, None, f"cannot be read: {error}")
-        return None
-    try:
-        return json.loads(text)
-    except json.JSONDecodeError as error:
-        report.add(path.name, None, None, f"invalid JSON: {error}")
+        return json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, UnicodeDecodeError, ValueError):
         return None
 
 
-def check_object(file, index, element, keys, report):
-    """True when the element has every key with the right type."""
-    if not isinstance(element, dict):
-        report.add(file, index, None, "not an object")
-        return False
-    sound = True
-    for key, kind in keys.items():
-        if key not in element:
-            report.add(file, index, key, "missing key")
-            sound = False
-        elif not has_type(element[key], kind):
-            report.add(file, index, key, f"must be a {'number' if kind is int else 'string'}")
-            sound = False
-    for key in element:
-        if key not in keys:
-            report.add(file, index, key, "unexpected key")
-    return sound
-
-
-def check_stage_list(data, stages, report):
-    """Returns the sound stage list entries by stage number."""
-    file = "StageList.json"
-    path = data / file
-    doc = load_json(path, report)
-    if doc is None:
-        return {}
+def elements(doc):
+    """(index, element) for every object of a top-level array."""
     if not isinstance(doc, list):
-        report.add(file, None, None, "top level is not an array")
-        return {}
+        return []
+    return [(index, element) for index, element in enumerate(doc) if isinstance(element, dict)]
+
+
+def text_of(element, key):
+    value = element.get(key)
+    return value if isinstance(value, str) else None
+
+
+def is_program(path):
+    return os.path.isfile(path) and os.access(path, os.X_OK)
+
+
+def find_game(option):
+    """(the game to run, None), or (None, why none was found)."""
+    if option:
+        return (option, None) if is_program(option) else (None, f"--game {option} is not a program")
+    from_env = os.environ.get("TM_GAME")
+    if from_env:
+        return (from_env, None) if is_program(from_env) else (None, f"TM_GAME={from_env} is not a program")
+    for folder in BUILD_DIRS:
+        if is_program(folder / "talk_mystery"):
+            return str(folder / "talk_mystery"), None
+    return None, "no talk_mystery in " + (" or ".join(str(folder) for folder in BUILD_DIRS) or "any build folder")
+
+
+def run_game_check(game, data):
+    """Runs the game's content check and prints what it says; True when it found nothing."""
+    try:
+        done = subprocess.run([game, "--check-content", str(data)], capture_output=True, text=True,
+                              timeout=GAME_TIMEOUT)
+    except (OSError, subprocess.SubprocessError) as error:
+        print(f"check_content: cannot run {game} --check-content: {error}")
+        return False
+    output = (done.stdout + done.stderr).rstrip("\n")
+    if output:
+        print(output)
+    if done.returncode not in (0, EXIT_PROBLEMS):
+        print(f"check_content: {game} --check-content ended with status {done.returncode}")
+    return done.returncode == 0
+
+
+def check_stage_list(doc, stages, report):
+    """The list entries by stage number, and the writers' limits on their texts."""
+    file = "StageList.json"
     entries = {}
-    for index, element in enumerate(doc):
-        if not check_object(file, index, element, LIST_KEYS, report):
+    for index, element in elements(doc):
+        stage = element.get("id")
+        if not is_number(stage) or int(stage) in entries:
             continue
-        stage = int(element["id"])
-        if stage in entries:
-            report.add(file, index, "id", f"stage {stage} is listed twice")
-            continue
-        entries[stage] = (index, element)
-        if stage not in stages:
+        entries[int(stage)] = (index, element)
+        if int(stage) not in stages:
             continue
         for key, limit in LIST_LIMITS.items():
-            if len(element[key]) > limit:
-                report.add(file, index, key, f"{len(element[key])} characters, at most {limit}")
-            if not element[key].strip():
+            text = text_of(element, key)
+            if text is None:
+                continue
+            if len(text) > limit:
+                report.add(file, index, key, f"{len(text)} characters, at most {limit}")
+            if not text.strip():
                 report.add(file, index, key, "empty")
-            if EMOJI.search(element[key]):
+            if EMOJI.search(text):
                 report.add(file, index, key, "has an emoji the font cannot draw")
-    for stage in stages:
-        if stage not in entries:
-            report.add(file, None, "id", f"stage {stage} is missing")
     return entries
 
 
 def check_script(data, stage, entry, report, names, cast=None, illust=None):
     file = f"Stage{stage}.json"
-    doc = load_json(data / file, report)
-    if doc is None:
-        return
+    doc = read_json(data / file)
     if not isinstance(doc, list):
-        report.add(file, None, None, "top level is not an array")
         return
-    if not doc:
-        report.add(file, None, None, "has no lines")
-        return
-    lines = []
-    for index, element in enumerate(doc):
-        if not check_object(file, index, element, LINE_KEYS, report):
-            lines.append(None)
-            continue
-        lines.append(element)
-        if element["id"] != index + 1:
-            report.add(file, index, "id", f"is {element['id']}, lines are numbered 1..n in order, expected {index + 1}")
-        chara = int(element["chara_id"])
-        if chara not in (NOTE_ID, COMMENTATOR_ID):
-            names.setdefault(chara, {}).setdefault(element["chara_name"], (file, index))
-        if chara != NOTE_ID and cast is not None:
-            if chara not in cast:
-                report.add(file, index, "chara_id", f"{chara} has no entry in tools/content/cast, so no icon is drawn for it")
-            elif element["chara_name"] != cast[chara]:
-                report.add(file, index, "chara_name", f"'{element['chara_name']}' but the cast names {chara} '{cast[chara]}'")
-        if not element["talk"].strip() and not element["image"]:
-            report.add(file, index, "talk", "empty text")
-        elif not element["image"] and EMOJI.search(element["talk"]):
-            report.add(file, index, "talk", f"'{EMOJI.search(element['talk']).group()}' is an emoji the chat font cannot draw")
-        if element["image"]:
-            image = element["image"]
-            if "/" in image or "\\" in image or image.startswith("."):
-                report.add(file, index, "image", f"'{image}' must be a plain file name under image/illust/")
-            elif illust is not None and image.rsplit(".", 1)[0] not in illust:
-                report.add(file, index, "image", f"no description tools/content/illust/{image.rsplit('.', 1)[0]}.json for the art generator")
-    if stage == 0 and len(doc) < TUTORIAL_MIN_LINES:
-        report.add(file, None, None, f"the tutorial has {len(doc)} lines, at least {TUTORIAL_MIN_LINES}")
+    for index, element in elements(doc):
+        chara, name, talk, image = element.get("chara_id"), text_of(element, "chara_name"), text_of(element, "talk"), text_of(element, "image")
+        if is_number(chara) and name is not None:
+            chara = int(chara)
+            if chara not in (NOTE_ID, COMMENTATOR_ID):
+                names.setdefault(chara, {}).setdefault(name, (file, index))
+            if chara != NOTE_ID and cast is not None:
+                if chara not in cast:
+                    report.add(file, index, "chara_id", f"{chara} has no entry in tools/content/cast, so no icon is drawn for it")
+                elif name != cast[chara]:
+                    report.add(file, index, "chara_name", f"'{name}' but the cast names {chara} '{cast[chara]}'")
+        if talk is not None and image is not None:
+            if not talk.strip() and not image:
+                report.add(file, index, "talk", "empty text")
+            elif not image and EMOJI.search(talk):
+                report.add(file, index, "talk", f"'{EMOJI.search(talk).group()}' is an emoji the chat font cannot draw")
+        # A name with a folder in it is the game's to refuse; the rest need a description.
+        if image and "/" not in image and "\\" not in image and illust is not None:
+            stem = image.rsplit(".", 1)[0]
+            if stem not in illust:
+                report.add(file, index, "image", f"no description tools/content/illust/{stem}.json for the art generator")
     if FIRST_STAGE < stage < ENDING_STAGE and not CASE_LINES[0] <= len(doc) <= CASE_LINES[1]:
         report.add(file, None, None, f"{len(doc)} lines, a case has {CASE_LINES[0]} to {CASE_LINES[1]}")
-    if entry is None:
+    if entry is None or stage == ENDING_STAGE:
         return
     list_index, element = entry
-    answer = element["answer"]
-    if answer != int(answer) or not 1 <= answer <= len(doc):
-        report.add("StageList.json", list_index, "answer", f"{answer} is not a line id of {file} (1..{len(doc)})")
+    answer = element.get("answer")
+    if not is_number(answer) or not 1 <= answer <= len(doc) or not isinstance(doc[int(answer) - 1], dict):
         return
-    line = lines[int(answer) - 1]
-    if line is None or stage == ENDING_STAGE:
+    chara = doc[int(answer) - 1].get("chara_id")
+    if not is_number(chara):
         return
-    if int(line["chara_id"]) == NOTE_ID or line["image"]:
-        report.add("StageList.json", list_index, "answer", f"line {answer} of {file} is a note or a picture, it cannot be picked")
-    elif int(line["chara_id"]) == BOT_ID:
-        report.add("StageList.json", list_index, "answer", f"line {answer} of {file} is the bot's, it is never highlighted")
-    elif int(line["chara_id"]) in (PLAYER_ID, PARTNER_ID, COMMENTATOR_ID):
+    # Fairness: the bot's lines are never highlighted, and the heroine, her partner and the
+    # commentator never lie.
+    if int(chara) == BOT_ID:
+        report.add("StageList.json", list_index, "answer", f"line {int(answer)} of {file} is the bot's, it is never highlighted")
+    elif int(chara) in (PLAYER_ID, PARTNER_ID, COMMENTATOR_ID):
         report.add("StageList.json", list_index, "answer",
-                   f"line {answer} of {file} is spoken by {line['chara_id']}, who is never the one who lies")
-    # The tutorial shows its first line as a note and lets only the answer be picked, after
-    # scrolling to its fourteenth row.
-    if stage == 0 and answer != TUTORIAL_ANSWER:
-        report.add("StageList.json", list_index, "answer",
-                   f"the tutorial's answer is {answer}, it must be line {TUTORIAL_ANSWER}, the row it scrolls to")
-
-
-def check_art(data, stages, report):
-    resources = data.parent
-    seen = set()
-    for stage in stages:
-        file = f"Stage{stage}.json"
-        try:
-            doc = json.loads((data / file).read_text(encoding="utf-8"))
-        except (OSError, UnicodeDecodeError, json.JSONDecodeError):
-            continue
-        if not isinstance(doc, list):
-            continue
-        for index, element in enumerate(doc):
-            if not isinstance(element, dict):
-                continue
-            image = element.get("image")
-            if isinstance(image, str) and image and "/" not in image and "\\" not in image:
-                if not (resources / "image" / "illust" / image).is_file():
-                    report.add(file, index, "image", f"missing art: image/illust/{image}")
-            chara = element.get("chara_id")
-            if has_type(chara, int) and int(chara) != NOTE_ID and int(chara) not in seen:
-                seen.add(int(chara))
-                if not (resources / "image" / "icon" / f"icon_{int(chara)}.png").is_file():
-                    report.add(file, index, "chara_id", f"missing art: image/icon/icon_{int(chara)}.png")
+                   f"line {int(answer)} of {file} is spoken by {int(chara)}, who is never the one who lies")
 
 
 def check_names(names, report):
@@ -264,30 +235,22 @@ def check_prologue(data, report):
 def check_built(data, content, stages, cast, report):
     """The packaged list and names are what build.py makes from the writers' parts."""
     parts = sorted((content / "stagelist").glob("*.json"))
-    try:
-        packaged = {e.get("id"): e for e in json.loads((data / "StageList.json").read_text(encoding="utf-8"))
-                    if isinstance(e, dict)}
-    except (OSError, UnicodeDecodeError, ValueError, AttributeError, TypeError):
-        packaged = None
+    listed = read_json(data / "StageList.json")
+    packaged = {e.get("id"): e for _, e in elements(listed)} if isinstance(listed, list) else None
     if parts and packaged is not None:
         for part in parts:
-            try:
-                entries = json.loads(part.read_text(encoding="utf-8"))
-            except (OSError, UnicodeDecodeError, ValueError):
+            entries = read_json(part)
+            if entries is None:
                 report.add(f"stagelist/{part.name}", None, None, "cannot be read")
                 continue
-            for entry in entries:
-                stage = entry.get("id") if isinstance(entry, dict) else None
+            for _, entry in elements(entries):
+                stage = entry.get("id")
                 if stage in stages and {k: entry.get(k) for k in LIST_KEYS} != packaged.get(stage):
                     report.add("StageList.json", None, "id",
                                f"stage {stage} differs from stagelist/{part.name}: run tools/content/build.py")
     names_file = data / "CharacterNames.json"
     if cast is not None and names_file.exists():
-        try:
-            names = json.loads(names_file.read_text(encoding="utf-8"))
-        except (OSError, UnicodeDecodeError, ValueError):
-            names = None
-        if names != [cast.get(i) for i in range(6)]:
+        if read_json(names_file) != [cast.get(i) for i in range(6)]:
             report.add("CharacterNames.json", None, None, "is not the names of ids 0-5 in the cast: run tools/content/build.py")
 
 
@@ -325,16 +288,23 @@ def parse_range(text):
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Checks the packaged stage content.")
     parser.add_argument("--stages", type=parse_range, default=range(FIRST_STAGE, LAST_STAGE + 1),
-                        help="check only this range of stages, e.g. 1-30")
-    parser.add_argument("--no-art", action="store_true", help="do not report missing pictures and icons")
+                        help="apply the writers' rules to this range only, e.g. 1-30 (the game checks every stage)")
     parser.add_argument("--data", type=pathlib.Path, default=ROOT / "Resources" / "data",
                         help="the content directory (default: Resources/data)")
     parser.add_argument("--content", type=pathlib.Path, default=CONTENT,
                         help="the writers' sources with cast/ and illust/ (default: tools/content)")
+    parser.add_argument("--game", help="the talk_mystery to run (default: $TM_GAME, else build/ or build-asan/)")
     args = parser.parse_args(argv)
 
+    game, tried = find_game(args.game)
+    if game is None:
+        print(f"check_content: {tried}, and without the game its rules go unchecked: "
+              "build it (cmake --build build) or name it with --game PATH or TM_GAME")
+        return EXIT_NOT_CHECKED
+    game_passed = run_game_check(game, args.data)
+
     report = Report()
-    entries = check_stage_list(args.data, args.stages, report)
+    entries = check_stage_list(read_json(args.data / "StageList.json"), args.stages, report)
     names = {}
     cast, illust = load_cast(args.content), load_illust(args.content)
     for stage in args.stages:
@@ -343,13 +313,13 @@ def main(argv=None):
     check_built(args.data, args.content, args.stages, cast, report)
     if FIRST_STAGE in args.stages:
         check_prologue(args.data, report)
-    if not args.no_art:
-        check_art(args.data, args.stages, report)
     report.print()
+
     stages = f"stages {args.stages.start}-{args.stages.stop - 1}"
-    if report.problems:
-        print(f"{len(report.problems)} problem(s) in {stages}")
-        return 1
+    if report.problems or not game_passed:
+        game_verdict = "passed" if game_passed else "failed"
+        print(f"{len(report.problems)} writers' problem(s) in {stages}; the game's check {game_verdict}")
+        return EXIT_PROBLEMS
     print(f"{stages}: no problems")
     return 0
 
