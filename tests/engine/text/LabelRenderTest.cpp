@@ -81,22 +81,21 @@ Label* showOnWhite(Harness& harness, Label* label) {
     return label;
 }
 
+// Each case is made with one alignment, then given another vertical alignment in place: the
+// label must be drawn anew, not keep the picture of the first.
 TEST(LabelRenderTest, InkLandsWhereTheAlignmentPutsIt) {
     struct Case {
         TextHAlignment h;
         TextVAlignment v;
+        TextVAlignment changedTo;
     };
     const Case cases[] = {
-        {TextHAlignment::LEFT, TextVAlignment::TOP},
-        {TextHAlignment::CENTER, TextVAlignment::CENTER},
-        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM},
+        {TextHAlignment::LEFT, TextVAlignment::TOP, TextVAlignment::BOTTOM},
+        {TextHAlignment::CENTER, TextVAlignment::CENTER, TextVAlignment::TOP},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, TextVAlignment::CENTER},
     };
     const Rect box{20, 400, 600, 300};
-    for (const Case& c : cases) {
-        Harness harness;
-        Label* label = showOnWhite(
-            harness, Label::createWithSystemFont("右左中央", "", 40, box.size, c.h, c.v));
-        label->setTextColor(Color4B{0, 0, 0, 255});
+    auto expectInk = [&](TextHAlignment h, TextVAlignment v) {
         Surface frame = capture();
         Rect ink = inkBounds(frame);
         ASSERT_GT(ink.size.width, 100) << "text is drawn";
@@ -105,16 +104,27 @@ TEST(LabelRenderTest, InkLandsWhereTheAlignmentPutsIt) {
         EXPECT_GE(ink.getMinY(), box.getMinY());
         EXPECT_LE(ink.getMaxY(), box.getMaxY());
         const float slack = 16; // side bearings and the space above and below the glyphs
-        switch (c.h) {
+        switch (h) {
         case TextHAlignment::LEFT: EXPECT_NEAR(ink.getMinX(), box.getMinX(), slack); break;
         case TextHAlignment::CENTER: EXPECT_NEAR(ink.getMidX(), box.getMidX(), slack); break;
         case TextHAlignment::RIGHT: EXPECT_NEAR(ink.getMaxX(), box.getMaxX(), slack); break;
         }
-        switch (c.v) {
+        switch (v) {
         case TextVAlignment::TOP: EXPECT_NEAR(ink.getMaxY(), box.getMaxY(), slack); break;
         case TextVAlignment::CENTER: EXPECT_NEAR(ink.getMidY(), box.getMidY(), slack); break;
         case TextVAlignment::BOTTOM: EXPECT_NEAR(ink.getMinY(), box.getMinY(), slack); break;
         }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
+        Harness harness;
+        Label* label = showOnWhite(
+            harness, Label::createWithSystemFont("右左中央", "", 40, box.size, c.h, c.v));
+        label->setTextColor(Color4B{0, 0, 0, 255});
+        expectInk(c.h, c.v);
+        label->setVerticalAlignment(c.changedTo);
+        SCOPED_TRACE("vertical alignment changed");
+        expectInk(c.h, c.changedTo);
     }
 }
 
