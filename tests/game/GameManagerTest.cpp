@@ -166,8 +166,8 @@ TEST_F(GameManagerTest, AStartWithSoundOffSelectsTheMainTuneWithoutPlayingIt)
     EXPECT_EQ(audio().musicStartCount(), starts + 1);
 }
 
-// Each effect plays one file of its own, named as the sound table names it, that ships under
-// Resources/sound and decodes; no two effects sound alike.
+// Each effect plays one file of its own, named as the sound table names it, that ships in the
+// resources' sound folder and decodes; no two effects sound alike.
 TEST_F(GameManagerTest, EveryEffectPlaysItsOwnPackagedSound)
 {
     struct Case {
@@ -185,7 +185,7 @@ TEST_F(GameManagerTest, EveryEffectPlaysItsOwnPackagedSound)
         files.addSearchPath("sound");
     }
     game()->initialize();
-    const fs::path soundDir = fs::path(TM_RESOURCES_DIR) / "sound";
+    const fs::path soundDir = fs::path(files.getResourceRoot()) / "sound";
     std::map<std::string, std::string> played; // file name -> its bytes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
