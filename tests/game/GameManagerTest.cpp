@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,12 +12,14 @@
 #include "Manager/GameManager.h"
 #include "RecordingHost.h"
 #include "engine/AudioPlayer.h"
+#include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
 #include "engine/KeyValueStore.h"
 #include "engine/testing/Harness.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::testing::Harness;
 
 class GameManagerTest : public ::testing::Test {
@@ -160,17 +166,46 @@ TEST_F(GameManagerTest, AStartWithSoundOffSelectsTheMainTuneWithoutPlayingIt)
     EXPECT_EQ(audio().musicStartCount(), starts + 1);
 }
 
-TEST_F(GameManagerTest, EveryEffectMapsToItsFile)
+// Each effect plays one file of its own, named as the sound table names it, that ships in the
+// resources' sound folder and decodes; no two effects sound alike.
+TEST_F(GameManagerTest, EveryEffectPlaysItsOwnPackagedSound)
 {
-    game()->initialize();
-    audio().clearEffectLog();
-    for (auto type : {GameManager::CORRECT, GameManager::INCORRECT, GameManager::CUTIN1, GameManager::CUTIN2,
-                      GameManager::SELECT_TALK, GameManager::SELECT}) {
-        game()->playSe(type);
+    struct Case {
+        GameManager::SeType type;
+        const char* file;
+    };
+    const Case cases[] = {
+        {GameManager::CORRECT, "se_correct.mp3"},         {GameManager::INCORRECT, "se_incorrect.mp3"},
+        {GameManager::CUTIN1, "se_cutin1.mp3"},           {GameManager::CUTIN2, "se_cutin2.mp3"},
+        {GameManager::SELECT_TALK, "se_select_talk.mp3"}, {GameManager::SELECT, "se_select.mp3"},
+    };
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const auto& paths = files.getSearchPaths();
+    if (std::find(paths.begin(), paths.end(), "sound") == paths.end()) {
+        files.addSearchPath("sound");
     }
-    EXPECT_EQ(audio().effectLog(),
-              (std::vector<std::string>{"se_correct.mp3", "se_incorrect.mp3", "se_cutin1.mp3", "se_cutin2.mp3",
-                                        "se_select_talk.mp3", "se_select.mp3"}));
+    game()->initialize();
+    const fs::path soundDir = fs::path(files.getResourceRoot()) / "sound";
+    std::map<std::string, std::string> played; // file name -> its bytes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        audio().clearEffectLog();
+        game()->playSe(c.type);
+        ASSERT_EQ(audio().effectLog(), (std::vector<std::string>{c.file}));
+        const fs::path file = soundDir / c.file;
+        ASSERT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(fs::path(files.fullPathForFilename(c.file)).lexically_normal(), file.lexically_normal());
+        EXPECT_NE(audio().playEffect(c.file), 0u) << "the file decodes";
+        std::string bytes(static_cast<std::size_t>(fs::file_size(file)), '\0');
+        std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        played[c.file] = std::move(bytes);
+    }
+    ASSERT_EQ(played.size(), std::size(cases)) << "one file per effect";
+    for (auto a = played.begin(); a != played.end(); ++a) {
+        for (auto b = std::next(a); b != played.end(); ++b) {
+            EXPECT_NE(a->second, b->second) << a->first << " and " << b->first << " are the same sound";
+        }
+    }
 }
 
 } // namespace

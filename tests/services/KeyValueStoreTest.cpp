@@ -94,6 +94,47 @@ TEST(KeyValueStore, TypedValuesWithDefaultsAcrossReopen)
     EXPECT_TRUE(movedAside(dir, "store.sqlite").empty());
 }
 
+// flush() must leave the values in the database file itself, not only in its write-ahead log:
+// the main file copied alone (no -wal, no -shm) while the store is still open holds them.
+TEST(KeyValueStore, FlushPutsTheValuesInTheDatabaseFileItself)
+{
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    auto copyMainFileAlone = [&](const std::string& name) {
+        const std::string copy = dir.file(name);
+        fs::copy_file(path, copy);
+        EXPECT_FALSE(fs::exists(copy + "-wal"));
+        return copy;
+    };
+    auto store = KeyValueStore::open(path);
+    ASSERT_EQ(store->path(), path);
+    store->setBool("SoundEnable", false);
+    store->setInt("StageState1", 2);
+    store->setString("Stage1Json", "{\"talk\": \"翔太\"}");
+    store->flush();
+    ASSERT_TRUE(fs::exists(path + "-wal")) << "the store keeps a write-ahead log while open";
+    {
+        const std::string copy = copyMainFileAlone("first.sqlite");
+        auto alone = KeyValueStore::open(copy);
+        EXPECT_FALSE(alone->getBool("SoundEnable", true));
+        EXPECT_EQ(alone->getInt("StageState1", 0), 2);
+        EXPECT_EQ(alone->getString("Stage1Json", ""), "{\"talk\": \"翔太\"}");
+    }
+
+    // A later change and flush reach the file as well.
+    store->setInt("StageState1", 1);
+    store->setInt("StageState2", 1);
+    store->flush();
+    {
+        const std::string copy = copyMainFileAlone("second.sqlite");
+        auto alone = KeyValueStore::open(copy);
+        EXPECT_EQ(alone->getInt("StageState1", 0), 1);
+        EXPECT_EQ(alone->getInt("StageState2", 0), 1);
+    }
+    EXPECT_TRUE(movedAside(dir, "first.sqlite").empty());
+    EXPECT_TRUE(movedAside(dir, "second.sqlite").empty());
+}
+
 TEST(KeyValueStore, DamagedFileIsMovedAsideAndAFreshStoreWorks)
 {
     struct Case {

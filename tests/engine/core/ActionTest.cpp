@@ -53,6 +53,9 @@ struct FrameCase {
     std::vector<std::string> expected; // "name@frame", frames counted from the run
 };
 
+// Names the case in test names (a stable one, not the bytes of the callable).
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.description; }
+
 class SequenceFrameTest : public ActionTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(SequenceFrameTest, CallbacksFireOnTheirFrame) {
@@ -73,34 +76,34 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SequenceFrameTest,
     ::testing::Values(
         FrameCase{"a lone call runs on the first frame",
-                  [](ActionTest& t) { return t.mark("a"); }, 3, {"a@1"}},
+                  [](ActionTest& test) { return test.mark("a"); }, 3, {"a@1"}},
         FrameCase{"half a second of delay is 30 frames",
-                  [](ActionTest& t) { return Sequence::create(DelayTime::create(0.5f), t.mark("a")); },
+                  [](ActionTest& test) { return Sequence::create(DelayTime::create(0.5f), test.mark("a")); },
                   40, {"a@30"}},
         FrameCase{"calls between delays keep their order and frames",
-                  [](ActionTest& t) {
-                      return Sequence::create({t.mark("a"), DelayTime::create(0.1f), t.mark("b"),
-                                               t.mark("c"), DelayTime::create(1.0f), t.mark("d")});
+                  [](ActionTest& test) {
+                      return Sequence::create({test.mark("a"), DelayTime::create(0.1f), test.mark("b"),
+                                               test.mark("c"), DelayTime::create(1.0f), test.mark("d")});
                   },
                   80, {"a@1", "b@6", "c@6", "d@66"}},
         FrameCase{"a delay shorter than a frame ends in the first frame",
-                  [](ActionTest& t) {
-                      return Sequence::create(DelayTime::create(0.005f), t.mark("a"),
-                                              DelayTime::create(0.005f), t.mark("b"));
+                  [](ActionTest& test) {
+                      return Sequence::create(DelayTime::create(0.005f), test.mark("a"),
+                                              DelayTime::create(0.005f), test.mark("b"));
                   },
                   3, {"a@1", "b@1"}},
         FrameCase{"nested sequences and spawns add up",
-                  [](ActionTest& t) {
+                  [](ActionTest& test) {
                       return Sequence::create(
                           engine::Spawn::create(DelayTime::create(0.25f),
-                                                Sequence::create(DelayTime::create(0.1f), t.mark("s"))),
-                          Sequence::create(DelayTime::create(0.25f), t.mark("e")));
+                                                Sequence::create(DelayTime::create(0.1f), test.mark("s"))),
+                          Sequence::create(DelayTime::create(0.25f), test.mark("e")));
                   },
                   40, {"s@6", "e@30"}},
         FrameCase{"repeat forever carries the leftover into the next round",
-                  [](ActionTest& t) {
+                  [](ActionTest& test) {
                       return engine::RepeatForever::create(
-                          Sequence::create(DelayTime::create(0.25f), t.mark("r")));
+                          Sequence::create(DelayTime::create(0.25f), test.mark("r")));
                   },
                   61, {"r@15", "r@30", "r@45", "r@60"}}));
 

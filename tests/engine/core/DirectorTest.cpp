@@ -13,6 +13,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/RenderView.h"
 #include "engine/Renderer.h"
+#include "engine/RepeatForever.h"
 #include "engine/Scene.h"
 #include "engine/Sequence.h"
 #include "engine/TransitionFade.h"
@@ -150,6 +151,100 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheApplication) {
     EXPECT_EQ(director->getRunningScene(), nullptr);
     EXPECT_FALSE(only->isRunning());
     EXPECT_FALSE(only->isScheduled("tick"));
+}
+
+// A repeating action on `scene` that counts its runs, one every frame or so.
+void countActionRuns(Scene* scene, int& runs) {
+    scene->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(0.01f), engine::CallFunc::create([&runs] { ++runs; }))));
+}
+
+// A popped scene that someone still holds (a cache, a callback) is done for: its timers and
+// actions stay stopped, even when it is shown again.
+TEST_F(DirectorTest, PoppedSceneNeverRunsItsTimersOrActionsAgain) {
+    for (bool throughFade : {false, true}) {
+        SCOPED_TRACE(throughFade ? "pushed through a fade" : "pushed");
+        RefPtr<ProbeScene> title = ProbeScene::create("title");
+        RefPtr<ProbeScene> play = ProbeScene::create("play");
+        harness.runScene(title.get());
+        int actionRuns = 0;
+        countActionRuns(play.get(), actionRuns);
+        if (throughFade) {
+            director->pushScene(TransitionFade::create(0.5f, play.get()));
+            harness.stepSeconds(0.6);
+        } else {
+            director->pushScene(play.get());
+            harness.stepFrames(3);
+        }
+        ASSERT_EQ(director->getRunningScene(), play.get());
+        ASSERT_GT(play->ticks, 0);
+        ASSERT_GT(actionRuns, 0);
+
+        director->popScene();
+        harness.stepFrames(1);
+        EXPECT_EQ(director->getRunningScene(), title.get());
+        const int ticks = play->ticks;
+        const int runs = actionRuns;
+        EXPECT_FALSE(play->isScheduled("tick"));
+        EXPECT_EQ(play->getNumberOfRunningActions(), 0u);
+
+        // Shown again, the scene starts from nothing of what it had.
+        director->pushScene(play.get());
+        harness.stepFrames(10);
+        ASSERT_EQ(director->getRunningScene(), play.get());
+        EXPECT_EQ(play->ticks, ticks);
+        EXPECT_EQ(actionRuns, runs);
+
+        director->sceneStackForCustomOperations().clear();
+        harness.runScene(Scene::create());
+    }
+}
+
+// Root, one scene between, top: the one between is not running when the root is asked for,
+// so it is stopped on its own; the top is stopped as it is left.
+TEST_F(DirectorTest, PopToRootFromThreeScenesStopsBothScenesAboveTheRoot) {
+    RefPtr<ProbeScene> title = ProbeScene::create("title");
+    RefPtr<ProbeScene> select = ProbeScene::create("select");
+    RefPtr<ProbeScene> play = ProbeScene::create("play");
+    int titleRuns = 0;
+    int selectRuns = 0;
+    int playRuns = 0;
+    harness.runScene(title.get());
+    countActionRuns(title.get(), titleRuns);
+    countActionRuns(select.get(), selectRuns);
+    countActionRuns(play.get(), playRuns);
+    director->pushScene(select.get());
+    harness.stepFrames(3);
+    director->pushScene(play.get());
+    harness.stepFrames(3);
+    ASSERT_EQ(stackNames(), (std::vector<std::string>{"title", "select", "play"}));
+    ASSERT_GT(selectRuns, 0);
+
+    director->popToRootScene();
+    harness.stepFrames(1);
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"title"}));
+    EXPECT_EQ(director->getRunningScene(), title.get());
+    for (ProbeScene* left : {select.get(), play.get()}) {
+        SCOPED_TRACE(left->getName());
+        EXPECT_FALSE(left->isRunning());
+        EXPECT_FALSE(left->isScheduled("tick"));
+        EXPECT_EQ(left->getNumberOfRunningActions(), 0u);
+    }
+    EXPECT_TRUE(title->isScheduled("tick"));
+
+    // Shown again, neither brings back what it had.
+    const int selectTicks = select->ticks;
+    const int selectRunsBefore = selectRuns;
+    director->pushScene(select.get());
+    harness.stepFrames(10);
+    EXPECT_EQ(select->ticks, selectTicks);
+    EXPECT_EQ(selectRuns, selectRunsBefore);
+    const int playTicks = play->ticks;
+    const int playRunsBefore = playRuns;
+    director->pushScene(play.get());
+    harness.stepFrames(10);
+    EXPECT_EQ(play->ticks, playTicks);
+    EXPECT_EQ(playRuns, playRunsBefore);
 }
 
 // The colour at the middle of the frame.

@@ -92,6 +92,9 @@ struct GeometryCase {
     Rect box; // expected bounding box in the parent for a 100 × 50 node at (200, 300)
 };
 
+// Names the case in test names (a stable one, not the bytes of the pointer).
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.description; }
+
 class NodeGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(NodeGeometry, BoundingBoxAndConversionsAgree) {

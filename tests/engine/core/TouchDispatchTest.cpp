@@ -72,6 +72,9 @@ struct OverlapCase {
     std::vector<std::string> expected;
 };
 
+// Names the case in test names (a stable one, not the bytes of the pointer).
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.description; }
+
 class OverlapTest : public ::testing::TestWithParam<OverlapCase> {};
 
 // A at (100, 100) and B at (200, 200), both 200 × 200: they overlap around (250, 250).

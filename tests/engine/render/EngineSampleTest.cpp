@@ -32,8 +32,10 @@ std::string writeRounded(const std::filesystem::path& dir, const std::string& na
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             // Distance outside the rounded shape (negative inside).
-            float qx = std::max(std::abs(x + 0.5f - w / 2.0f) - (w / 2.0f - radius), 0.0f);
-            float qy = std::max(std::abs(y + 0.5f - h / 2.0f) - (h / 2.0f - radius), 0.0f);
+            const float halfW = static_cast<float>(w) / 2.0f;
+            const float halfH = static_cast<float>(h) / 2.0f;
+            float qx = std::max(std::abs(static_cast<float>(x) + 0.5f - halfW) - (halfW - radius), 0.0f);
+            float qy = std::max(std::abs(static_cast<float>(y) + 0.5f - halfH) - (halfH - radius), 0.0f);
             float d = std::sqrt(qx * qx + qy * qy) - radius;
             float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
             Color4B c = d > -border ? edge : fill;
@@ -54,6 +56,9 @@ struct SampleCase {
     int frameW, frameH;
     const char* file;
 };
+
+// Names the case in test names (a stable one, not the bytes of the pointer).
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.frameW << " x " << c.frameH; }
 
 class EngineSample : public ::testing::TestWithParam<SampleCase> {};
 

@@ -58,6 +58,9 @@ struct SpriteCase {
     Color4B left, right;
 };
 
+// Names the case in test names (a stable one, not the bytes of the pointer).
+void PrintTo(const SpriteCase& c, std::ostream* os) { *os << c.name; }
+
 class SpritePixelsTest : public SpriteTest, public ::testing::WithParamInterface<SpriteCase> {};
 
 // A 20 × 10 sprite centred at (100, 200): its left half covers x 90-100, its right half
@@ -101,14 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {128, 0, 0, 255}, kBlack},
         SpriteCase{"half-size window", 320, 568, false, 1, 255, Color3B::white(), kRed, kBlue},
         SpriteCase{"double-size window", 1280, 2272, true, 1, 255, Color3B::white(), kBlue,
-                   kRed}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return n;
-    });
+                   kRed}));
 
 // A missing or undecodable picture makes creation fail, so callers can fall back; a failed
 // picture change leaves the sprite as it was.

@@ -81,22 +81,21 @@ Label* showOnWhite(Harness& harness, Label* label) {
     return label;
 }
 
+// Each case is made with one alignment, then given another vertical alignment in place: the
+// label must be drawn anew, not keep the picture of the first.
 TEST(LabelRenderTest, InkLandsWhereTheAlignmentPutsIt) {
     struct Case {
         TextHAlignment h;
         TextVAlignment v;
+        TextVAlignment changedTo;
     };
     const Case cases[] = {
-        {TextHAlignment::LEFT, TextVAlignment::TOP},
-        {TextHAlignment::CENTER, TextVAlignment::CENTER},
-        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM},
+        {TextHAlignment::LEFT, TextVAlignment::TOP, TextVAlignment::BOTTOM},
+        {TextHAlignment::CENTER, TextVAlignment::CENTER, TextVAlignment::TOP},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, TextVAlignment::CENTER},
     };
     const Rect box{20, 400, 600, 300};
-    for (const Case& c : cases) {
-        Harness harness;
-        Label* label = showOnWhite(
-            harness, Label::createWithSystemFont("右左中央", "", 40, box.size, c.h, c.v));
-        label->setTextColor(Color4B{0, 0, 0, 255});
+    auto expectInk = [&](TextHAlignment h, TextVAlignment v) {
         Surface frame = capture();
         Rect ink = inkBounds(frame);
         ASSERT_GT(ink.size.width, 100) << "text is drawn";
@@ -105,16 +104,27 @@ TEST(LabelRenderTest, InkLandsWhereTheAlignmentPutsIt) {
         EXPECT_GE(ink.getMinY(), box.getMinY());
         EXPECT_LE(ink.getMaxY(), box.getMaxY());
         const float slack = 16; // side bearings and the space above and below the glyphs
-        switch (c.h) {
+        switch (h) {
         case TextHAlignment::LEFT: EXPECT_NEAR(ink.getMinX(), box.getMinX(), slack); break;
         case TextHAlignment::CENTER: EXPECT_NEAR(ink.getMidX(), box.getMidX(), slack); break;
         case TextHAlignment::RIGHT: EXPECT_NEAR(ink.getMaxX(), box.getMaxX(), slack); break;
         }
-        switch (c.v) {
+        switch (v) {
         case TextVAlignment::TOP: EXPECT_NEAR(ink.getMaxY(), box.getMaxY(), slack); break;
         case TextVAlignment::CENTER: EXPECT_NEAR(ink.getMidY(), box.getMidY(), slack); break;
         case TextVAlignment::BOTTOM: EXPECT_NEAR(ink.getMinY(), box.getMinY(), slack); break;
         }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
+        Harness harness;
+        Label* label = showOnWhite(
+            harness, Label::createWithSystemFont("右左中央", "", 40, box.size, c.h, c.v));
+        label->setTextColor(Color4B{0, 0, 0, 255});
+        expectInk(c.h, c.v);
+        label->setVerticalAlignment(c.changedTo);
+        SCOPED_TRACE("vertical alignment changed");
+        expectInk(c.h, c.changedTo);
     }
 }
 
@@ -208,59 +218,6 @@ TEST(LabelRenderTest, TextIsRasterisedAtTheOutputScale) {
     capture();
     EXPECT_EQ(Label::getRasterizationCount() - before, 1u);
     EXPECT_FLOAT_EQ(label->getTexture()->getPixelsPerUnit(), 1.0f);
-}
-
-} // namespace
-
-namespace {
-
-// Not a check: writes build/label_sheet.png (and label_sheet_2x.png) for a person to look at.
-// Run with --gtest_also_run_disabled_tests --gtest_filter='*LabelSheet*'.
-void writeSheet(int frameWidth, int frameHeight, const std::string& file) {
-    engine::testing::HarnessOptions options;
-    options.frameWidth = frameWidth;
-    options.frameHeight = frameHeight;
-    Harness harness(options);
-    Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B{235, 240, 245, 255}));
-    float y = 1100;
-    auto add = [&](Label* label, Color4B colour, Color4B background) {
-        label->setTextColor(colour);
-        label->setAnchorPoint(Vec2{0, 1});
-        label->setPosition(Vec2{30, y});
-        const Size& size = label->getContentSize();
-        LayerColor* box = LayerColor::create(background, size.width, size.height);
-        box->setPosition(Vec2{30, y - size.height});
-        scene->addChild(box);
-        scene->addChild(label);
-        y -= size.height + 24;
-    };
-    const Color4B black{0, 0, 0, 255};
-    const Color4B white{255, 255, 255, 255};
-    add(Label::createWithSystemFont(
-            "昨日の夜、駅前のコンビニで彼を見かけたの。「こんな時間に何してるの？」って聞いたら、"
-            "慌てて帰っていったわ。あれは絶対に何か隠してる。",
-            "", 26, Size{300, 0}),
-        black, white);
-    add(Label::createWithSystemFont("ダメ男をつかまえました！\n#zanmo男", "", 32, Size{0, 0}),
-        white, Color4B{60, 160, 90, 255});
-    add(Label::createWithSystemFont("あと３回見ることができます", "", 26, Size{500, 0},
-                                    TextHAlignment::CENTER),
-        black, white);
-    add(Label::createWithSystemFont("登場人物紹介", "", 45), black, white);
-    add(Label::createWithSystemFont("右寄せ・中央（縦）の箱", "", 26, Size{450, 120},
-                                    TextHAlignment::RIGHT, TextVAlignment::CENTER),
-        black, white);
-    add(Label::createWithSystemFont("Mixed 日本語 and English text, wrapped at 300 units.", "",
-                                    24, Size{300, 0}),
-        black, white);
-    harness.runScene(scene);
-    ASSERT_TRUE(harness.screenshot(std::string(TM_BINARY_DIR) + "/" + file));
-}
-
-TEST(LabelSheet, DISABLED_WritesLabelSheets) {
-    writeSheet(640, 1136, "label_sheet.png");
-    writeSheet(1280, 2272, "label_sheet_2x.png");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Layer/Talk.h"
 #include "RowsFixture.h"
 #include "engine/Label.h"
+#include "engine/Random.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 
@@ -203,23 +205,40 @@ TEST_F(RowGeometryTest, StampsStandOnThePlayersSide)
     }
 }
 
-TEST_F(RowGeometryTest, AboutOneRefusalInTenIsTheRareStamp)
+// Each refusing stamp draws a number from 0 to 99 and is the rare one below 10; approving
+// stamps draw nothing. Replaying the seeded generator gives the exact expected sequence, so a
+// rate that is off by a single point fails.
+TEST_F(RowGeometryTest, RefusalIsTheRareStampExactlyWhenItsDrawIsInTheBottomTenth)
 {
     engine::Texture* rare = texture("image/play/stamp_no_rare.png");
     engine::Texture* plain = texture("image/play/stamp_no.png");
-    int rareCount = 0;
-    constexpr int kStamps = 2000;
-    for (int i = 0; i < kStamps; ++i) {
-        auto* stamp = dynamic_cast<engine::Sprite*>(Talk::createWithStamp(false)->getChildren()[1]);
-        ASSERT_TRUE(stamp->getTexture() == rare || stamp->getTexture() == plain);
-        rareCount += stamp->getTexture() == rare ? 1 : 0;
-    }
-    // 200 expected; ±5 standard deviations.
-    EXPECT_GT(rareCount, 130);
-    EXPECT_LT(rareCount, 270);
-    for (int i = 0; i < 200; ++i) {
-        auto* stamp = dynamic_cast<engine::Sprite*>(Talk::createWithStamp(true)->getChildren()[1]);
-        ASSERT_EQ(stamp->getTexture(), texture("image/play/stamp_yes.png"));
+    engine::Texture* yes = texture("image/play/stamp_yes.png");
+    constexpr int kStamps = 3000;
+    for (std::uint32_t seed : {1u, 20240601u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        engine::seedRandom(seed);
+        std::vector<bool> shown;
+        for (int i = 0; i < kStamps; ++i) {
+            auto* stamp =
+                dynamic_cast<engine::Sprite*>(Talk::createWithStamp(false)->getChildren()[1]);
+            ASSERT_TRUE(stamp->getTexture() == rare || stamp->getTexture() == plain);
+            shown.push_back(stamp->getTexture() == rare);
+            if (i % 3 == 0) {
+                auto* approving =
+                    dynamic_cast<engine::Sprite*>(Talk::createWithStamp(true)->getChildren()[1]);
+                ASSERT_EQ(approving->getTexture(), yes);
+            }
+        }
+        engine::seedRandom(seed);
+        int rareCount = 0;
+        for (int i = 0; i < kStamps; ++i) {
+            const bool expected = engine::randomInt(0, 99) < 10;
+            ASSERT_EQ(shown[static_cast<std::size_t>(i)], expected) << "stamp " << i;
+            rareCount += expected ? 1 : 0;
+        }
+        // The replay itself is a fair one-in-ten (300 expected, ±5 standard deviations).
+        EXPECT_GT(rareCount, 220);
+        EXPECT_LT(rareCount, 380);
     }
 }
 
