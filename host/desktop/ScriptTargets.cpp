@@ -122,8 +122,16 @@ std::optional<engine::Vec2> ScriptTargets::startButton(std::string& why)
 std::optional<engine::Vec2> ScriptTargets::reasoningPromptButton(std::string& why)
 {
     engine::Node* layer = mainLayer();
-    return namedButton(layer ? layer->getChildByName("start_reasoning") : nullptr, "start_button",
-                       "the question prompt's reasoning button", why);
+    engine::Node* prompt = layer ? layer->getChildByName("start_reasoning") : nullptr;
+    engine::Button* button = nullptr;
+    if (prompt) {
+        findButton(prompt, "start_button", button);
+    }
+    if (!button) {
+        why = "the question prompt's reasoning button is not on screen";
+        return std::nullopt;
+    }
+    return worldCentre(button);
 }
 
 std::optional<engine::Vec2> ScriptTargets::chatLine(int line, std::string& why)
