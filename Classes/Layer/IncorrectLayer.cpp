@@ -121,6 +121,7 @@ bool IncorrectLayer::init(std::function<void()> onRetry, std::function<void()> o
         };
         GiveupLayer* giveup = GiveupLayer::create(std::move(onShared), title);
         giveup->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+        giveup->setName("giveup_layer");
         addChild(giveup);
     });
     // Leaving the scene takes this dialog away; it stays until then.
