@@ -91,7 +91,8 @@ bool IncorrectLayer::init(std::function<void()> onRetry, std::function<void()> o
                                     picture->getPositionY() - pictureHeight / 2 - againSize.height / 2 + 40});
     hint->setPosition(engine::Vec2{bw / 2 - 10 - hint->getContentSize().width / 2, again->getPositionY()});
     see->setPosition(engine::Vec2{bw / 2, again->getPositionY() - againSize.height / 2 - seeSize.height / 2 - 15});
-    list->setPosition(engine::Vec2{bw / 2, see->getPositionY() - seeSize.height / 2 - list->getContentSize().height / 2 - 15});
+    list->setPosition(
+        engine::Vec2{bw / 2, see->getPositionY() - seeSize.height / 2 - list->getContentSize().height / 2 - 15});
 
     onRelease(*again, [this, onRetry = std::move(onRetry)] {
         engine::RefPtr<IncorrectLayer> keep(*this);

@@ -26,7 +26,8 @@ std::string text(const RecordingHost::Call& call, std::size_t index)
 } // namespace
 
 DialogFixture::DialogFixture()
-    : harness_(engine::testing::HarnessOptions{.resourceRoot = "", .frameWidth = kFrameWidth, .frameHeight = kFrameHeight})
+    : harness_(engine::testing::HarnessOptions{
+          .resourceRoot = "", .frameWidth = kFrameWidth, .frameHeight = kFrameHeight})
 {
 }
 

@@ -116,7 +116,8 @@ TEST_F(GiveupLayerTest, AShareThatReturnsAfterItsDialogOrSceneHasGoneDoesNothing
         ASSERT_TRUE(harness_.tapNode("dialog/giveup_layer/share_button"));
         duringShare({});
         harness_.stepFrames(2);
-        EXPECT_EQ(takeTimeline(), (Timeline{"♪select", shared("残業の夜")})) << "no event, answer, banner or sound";
+        EXPECT_EQ(takeTimeline(), (Timeline{"♪select", shared("残業の夜")}))
+            << "no event, no answer, no banner, no sound";
     }
 }
 

@@ -24,7 +24,8 @@ TEST_F(ResultDialogsTest, AnyTouchThatBeganOnTheTapScreenLeadsOnOnce)
     const std::vector<Case> cases = {
         {"tap on the picture", [](auto& h) { h.tap(engine::Vec2{320, 568}); }},
         {"tap in a corner", [](auto& h) { h.tap(engine::Vec2{8, 8}); }},
-        {"drag from the top across the screen", [](auto& h) { h.drag(engine::Vec2{600, 1100}, engine::Vec2{20, 30}, 0.3); }},
+        {"drag from the top across the screen",
+         [](auto& h) { h.drag(engine::Vec2{600, 1100}, engine::Vec2{20, 30}, 0.3); }},
         {"cancelled, then a tap", [](auto& h) {
              h.press(engine::Vec2{320, 568});
              h.stepFrames(1);
