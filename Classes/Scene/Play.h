@@ -79,8 +79,20 @@ public:
 
     // The outcome, in PlayOutcome.cpp.
 
-    // The confirmed pick goes to judgement.
+    // The tap-to-continue screen of a confirmed pick (with the ad trap every third time).
     void openPreResult();
+    // Judges the pick and shows the verdict.
+    void openResult();
+    // A right answer: the answer part, the cut-in banner, then correct().
+    void startCutin();
+    // The approving stamp and the epilogue, one row a second, then the footer.
+    void correct();
+    // A wrong answer: the wrong-answer dialog and a refusing stamp, the chat kept in place.
+    void openIncorrect();
+    // Try again: the reasoning part goes on as it was.
+    void retry();
+    // See the answer (after a share): the answer part and the shorter epilogue.
+    void giveup();
 
     // Overlays over the chat, in PlayOverlays.cpp.
 
@@ -145,6 +157,9 @@ private:
     // PlayReasoning.cpp: the answer button and the footer's next.
     void onAnswerButton();
     void onNext();
+    // PlayOutcome.cpp: the answer line again, in yellow, for the epilogues.
+    void addAnswerCopy();
+
     // PlayOverlays.cpp: the two question prompts.
     void openStartReasoning(std::function<void()> onStart);
     void openPreNext(int nextStage);
@@ -172,6 +187,7 @@ private:
     engine::RefPtr<Talk> touchedTalk;
     engine::RefPtr<Talk> selectedTalk;
     AnswerFooter* answerFooter = nullptr;
+    // Confirmed picks since the last ad trap; kept across the stages this scene plays.
     int preResultCount = 0;
     engine::Sprite* tutorialFinger = nullptr;
     engine::Sprite* tutorialBalloon = nullptr;
