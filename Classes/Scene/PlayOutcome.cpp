@@ -10,6 +10,7 @@
 #include "Manager/GameManager.h"
 #include "engine/Actions.h"
 #include "engine/RefPtr.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
 // What follows a confirmed pick, in the order the player meets it: the tap-to-continue screen
