@@ -25,7 +25,6 @@
 namespace {
 
 using engine::testing::Harness;
-using engine::testing::HarnessOptions;
 using gametest::LogCapture;
 
 constexpr const char* kDocumentPath = "/app_master/zanmo.json";
@@ -66,7 +65,7 @@ const std::string kRemoteScript =
 class GameStart {
 public:
     GameStart(const std::string& baseUrl, const std::string& dataDir)
-        : harness_(HarnessOptions{gametest::fixtureRoot()})
+        : harness_(gametest::harnessOptions(gametest::fixtureRoot()))
     {
         gametest::resetGame();
         engine::KeyValueStore::closeShared();
@@ -329,7 +328,7 @@ TEST(StartupScreens, SplashAndTitleAsThePlayerSeesThem)
     gametest::resetGame();
     gametest::TempDir dataDir;
     {
-        Harness harness;
+        Harness harness(gametest::harnessOptions());
         engine::FileUtils::getInstance().setWritablePath(dataDir.str());
         Settings::getInstance()->setBaseUrlOverride(gametest::closedPortUrl());
         AppDelegate delegate;

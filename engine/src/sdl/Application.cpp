@@ -22,10 +22,12 @@ namespace engine {
 namespace {
 
 constexpr int kMouseTouchId = 0;
+// The frame of an application that names no design size.
+constexpr Size kDefaultFrameSize{800.0f, 600.0f};
 
 struct AppState {
     bool headless = false;
-    Size frameSize{640.0f, 1136.0f};
+    Size frameSize = kDefaultFrameSize;
     ContextAttributes attributes;
     bool quitRequested = false;
     int exitCode = 0;
@@ -217,10 +219,14 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
     app.headless = options.headless;
     app.quitRequested = false;
     app.exitCode = 0;
-    app.frameSize = options.frameWidth > 0 && options.frameHeight > 0
-                        ? Size{static_cast<float>(options.frameWidth),
-                               static_cast<float>(options.frameHeight)}
-                        : Size{640.0f, 1136.0f};
+    const Size design = options.app.designSize;
+    if (options.frameWidth > 0 && options.frameHeight > 0) {
+        app.frameSize = {static_cast<float>(options.frameWidth),
+                         static_cast<float>(options.frameHeight)};
+    } else {
+        app.frameSize = design.width > 0 && design.height > 0 ? design : kDefaultFrameSize;
+    }
+    AppIdentity::setCurrent(options.app);
     app.attributes = delegate.contextAttributes();
 
     if (options.headless) {
@@ -302,6 +308,8 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
         }
         exitCode = app.exitCode;
     }
+    // Still inside a running engine: the game lets go of what must not outlive it.
+    delegate.applicationWillTerminate();
 
     // Tear down in dependency order: nothing may call back into destroyed scenes.
     HttpClient::getInstance().shutdown();
