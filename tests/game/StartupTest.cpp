@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <picojson.h>
@@ -320,6 +322,30 @@ TEST_F(Startup, TheSplashWaitsForTheRequestAndTheBackgroundOnlyStopsTheFrameLoop
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     EXPECT_EQ(engine::AudioPlayer::getInstance().currentMusic(), tune);
     EXPECT_EQ(engine::AudioPlayer::getInstance().musicStartCount(), starts);
+}
+
+TEST_F(Startup, TheGamesEndDropsTheAppMasterRequestAndItsLateAnswerReachesNobody)
+{
+    testsupport::LoopbackHttpServer server;
+    server.route(kDocumentPath, answer(R"({"isReview": "0", "version": "9", "StageList": )" +
+                                       quoted(remoteStageList()) + "}"));
+    LogCapture log;
+    GameStart game(server.url("/"), dataDir_.str());
+    AppDelegate delegate;
+    ASSERT_TRUE(game.harness().start(delegate));
+    // No frame has run: the answer waits in the main-thread queue when the game ends.
+    ASSERT_TRUE(server.waitForRequests(kDocumentPath, 1, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(AppInfo::getInstance()->isRequestPending());
+
+    game.harness().terminate();
+    EXPECT_FALSE(AppInfo::getInstance()->isRequestPending());
+    game.harness().stepFrames(40);
+    EXPECT_TRUE(StageManager::getInstance()->getStageList().empty());
+    EXPECT_EQ(AppInfo::getInstance()->version, "1.0.0");
+    EXPECT_FALSE(store().hasKey("StageListJson"));
+    EXPECT_FALSE(gametest::titleIsRunning(game.harness()));
+    EXPECT_FALSE(log.contains("request failed"));
 }
 
 TEST(StartupScreens, SplashAndTitleAsThePlayerSeesThem)

@@ -29,7 +29,7 @@ struct ApplicationOptions {
     int frameHeight = 0;
     // The resource root ("" looks it up: FileUtils::findResourceRoot for `app`).
     std::string resourceRoot;
-    // The writable directory ("" keeps the default).
+    // The writable directory ("" takes the default for `app`).
     std::string writablePath;
 };
 

@@ -240,9 +240,8 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
 
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(FileUtils::findResourceRoot(options.resourceRoot));
-    if (!options.writablePath.empty()) {
-        files.setWritablePath(options.writablePath);
-    }
+    // "" forgets an earlier choice: the default then follows this run's identity.
+    files.setWritablePath(options.writablePath);
 
     Director* director = Director::getInstance();
     Loop loop(delegate);
