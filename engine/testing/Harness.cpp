@@ -148,7 +148,7 @@ void Harness::stepFrames(int frames) {
 }
 
 void Harness::stepSeconds(double seconds) {
-    stepFrames(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+    stepFrames(static_cast<int>(std::lround(seconds / static_cast<double>(kFrameSeconds))));
 }
 
 bool Harness::stepUntil(const std::function<bool()>& condition, double maxWallSeconds) {
@@ -193,7 +193,7 @@ void Harness::cancel() {
 }
 
 void Harness::drag(Vec2 from, Vec2 to, double seconds) {
-    const int steps = std::max(1, static_cast<int>(std::lround(seconds / kFrameSeconds)));
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / static_cast<double>(kFrameSeconds))));
     press(from);
     for (int i = 1; i <= steps; ++i) {
         stepFrames(1);

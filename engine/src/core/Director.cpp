@@ -261,7 +261,7 @@ void Director::mainLoop(float dt) {
     applyNextScene();
 
     ++totalFrames_;
-    totalTime_ += dt;
+    totalTime_ += static_cast<double>(dt);
     if (dirty_ && renderView_ && !ended_) {
         drawScene();
         ++drawnFrames_;

@@ -53,7 +53,9 @@ struct Application::Loop {
     explicit Loop(ApplicationDelegate& d) : delegate(d) {}
 
     // Window coordinates (SDL's points) to design units, through the view's letterbox.
-    Vec2 toDesign(float x, float y) const {
+    Vec2 toDesign(int windowX, int windowY) const {
+        const auto x = static_cast<float>(windowX);
+        const auto y = static_cast<float>(windowY);
         RenderView* view = director->getRenderView();
         if (!view) {
             return {x, y};
@@ -287,7 +289,8 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
                 while (SDL_PollEvent(&event)) {
                     loop.handle(event);
                 }
-                const Uint64 stepTicks = static_cast<Uint64>(step * static_cast<double>(frequency));
+                const auto stepTicks =
+                    static_cast<Uint64>(static_cast<double>(step) * static_cast<double>(frequency));
                 nextTick += stepTicks;
                 // After a stall (a debugger, a suspended laptop) start afresh instead of racing.
                 const Uint64 now = SDL_GetPerformanceCounter();
@@ -302,7 +305,7 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
                 break;
             }
             director->mainLoop(step);
-            gameTime += step;
+            gameTime += static_cast<double>(step);
             ++frame;
         }
         exitCode = app.exitCode;
