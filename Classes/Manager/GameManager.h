@@ -5,9 +5,10 @@
 #include "Ad/NendAdCache.h"
 #include "Tools/Singleton.h"
 
-// Progress, the tutorial flag, the interstitial counters and every sound the game makes.
-// Progress and settings live in the engine's key-value store; the counters and the selected
-// tune live in memory for one process. Main thread only.
+// Progress, the tutorial flag, the interstitial counters, every sound the game makes and the
+// native-ad caches. Progress and settings live in the engine's key-value store; the counters,
+// the selected tune and the caches live in memory until shutdown() at the application's end.
+// Main thread only.
 class GameManager : public Singleton<GameManager> {
 public:
     // A stage's progress, stored as its integer; it only ever rises.
