@@ -1,7 +1,6 @@
 #include "Ad/NendAd.h"
 
 #include "App/Settings.h"
-#include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "engine/StringUtils.h"
 #include "nend_module/NendNativeAdBinder.h"
@@ -21,10 +20,10 @@ NendAd::NendAd() = default;
 
 NendAd::~NendAd() = default;
 
-NendAd* NendAd::create(std::string apiKey, std::string spotId, int position)
+NendAd* NendAd::create(nend_module::NendNativeAdClient* adClient, int position)
 {
     auto* node = new NendAd();
-    if (node->init(std::move(apiKey), std::move(spotId), position)) {
+    if (node->init(adClient, position)) {
         return node;
     }
     node->release();
@@ -41,9 +40,9 @@ void NendAd::installKit()
         [](const std::string& link) { NativeManager::openURL(link); });
 }
 
-bool NendAd::init(std::string apiKey, std::string spotId, int position)
+bool NendAd::init(nend_module::NendNativeAdClient* adClient, int position)
 {
-    if (!Node::init()) {
+    if (!adClient || !Node::init()) {
         return false;
     }
     setContentSize({kWidth, kHeight});
@@ -82,7 +81,7 @@ bool NendAd::init(std::string apiKey, std::string spotId, int position)
     title->setSystemFontSize(kFontSize);
     addChild(title);
 
-    client = GameManager::getInstance()->getNendclient(apiKey, spotId);
+    client = adClient;
     binder = std::make_unique<nend_module::NendNativeAdBinder>();
     binder->setPrText_Name(prName);
     binder->setShortTitle_Name(titleName);

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "App/GameOptions.h"
+#include "AppInfo/AppInfo.h"
+#include "Manager/GameManager.h"
 #include "Scene/Splash.h"
 #include "Tools/SceneRouter.h"
 #include "engine/Application.h"
@@ -31,15 +34,16 @@ bool AppDelegate::applicationDidFinishLaunching()
         const int height = static_cast<int>(frame.height);
         std::unique_ptr<engine::RenderView> view =
             engine::Application::isHeadless()
-                ? engine::RenderView::createHeadless(kViewName, width, height)
-                : engine::RenderView::createWindow(kViewName, width, height, contextAttributes());
+                ? engine::RenderView::createHeadless(GameOptions::kName, width, height)
+                : engine::RenderView::createWindow(GameOptions::kName, width, height,
+                                                   contextAttributes());
         if (!view) {
             return false;
         }
         director->setRenderView(std::move(view));
     }
-    director->getRenderView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                       engine::ResolutionPolicy::ShowAll);
+    director->getRenderView()->setDesignResolutionSize(
+        GameOptions::kDesignWidth, GameOptions::kDesignHeight, engine::ResolutionPolicy::ShowAll);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60.0f);
 
@@ -63,4 +67,11 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationWillEnterForeground()
 {
     engine::Director::getInstance()->startAnimation();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    // A late app-master answer would start the title in an engine that is going away.
+    AppInfo::getInstance()->cancelRequest();
+    GameManager::getInstance()->shutdown();
 }

@@ -57,12 +57,17 @@ void AppInfo::takeDocument(const std::string& body)
     }
 }
 
-void AppInfo::resetForTests()
+void AppInfo::cancelRequest()
 {
     if (pendingRequest_ != 0) {
         engine::HttpClient::getInstance().cancel(pendingRequest_);
         pendingRequest_ = 0;
     }
+}
+
+void AppInfo::resetForTests()
+{
+    cancelRequest();
     appMaster.clear();
     isReview = true;
     version = "1.0.0";

@@ -25,6 +25,8 @@ public:
 
     // Whether the request is still out (its callback has not run yet).
     bool isRequestPending() const { return pendingRequest_ != 0; }
+    // Drops the request in flight, if any: its callback will not run. At the application's end.
+    void cancelRequest();
 
     // The address initialize() asks for.
     static std::string documentUrl(const std::string& appId);

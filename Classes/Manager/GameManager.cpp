@@ -1,11 +1,9 @@
 #include "Manager/GameManager.h"
 
-#include "Ad/NendAd.h"
 #include "Manager/NativeManager.h"
 #include "engine/AudioPlayer.h"
 #include "engine/KeyValueStore.h"
 #include "engine/StringUtils.h"
-#include "nend_module/NendNativeAdClient.h"
 
 namespace {
 
@@ -149,9 +147,16 @@ void GameManager::changeSoundEnable()
     store().flush();
 }
 
+void GameManager::shutdown()
+{
+    nendAds.clear();
+    stopBgm();
+    bgmType = NONE;
+}
+
 void GameManager::resetForTests()
 {
-    releaseNendCaches();
+    nendAds.clear();
     soundEnable = false;
     bgmType = NONE;
     stageSelectInterstitialCount = 0;
@@ -160,47 +165,10 @@ void GameManager::resetForTests()
 
 nend_module::NendNativeAdClient* GameManager::getNendclient(std::string apiKey, std::string spotId)
 {
-    auto found = nendClients.find(apiKey);
-    if (found != nendClients.end()) {
-        return found->second;
-    }
-    NendAd::installKit();
-    auto* client = new nend_module::NendNativeAdClient(apiKey, std::move(spotId), 0);
-    nendClients.emplace(std::move(apiKey), client);
-    return client;
+    return nendAds.getClient(apiKey, spotId);
 }
 
 NendAd* GameManager::getNendAd(std::string apiKey, std::string spotId, int position)
 {
-    if (position < 0) {
-        return nullptr;
-    }
-    std::vector<NendAd*> nodes = nendAds[apiKey];
-    while (nodes.size() <= static_cast<std::size_t>(position)) {
-        NendAd* node = NendAd::create(apiKey, spotId, position);
-        if (!node) {
-            break;
-        }
-        nodes.push_back(node);
-    }
-    nendAds[apiKey] = nodes;
-    return nodes.size() > static_cast<std::size_t>(position) ? nodes[static_cast<std::size_t>(position)]
-                                                             : nullptr;
-}
-
-GameManager::~GameManager() { releaseNendCaches(); }
-
-void GameManager::releaseNendCaches()
-{
-    // Nodes first: their pending answers are dropped with them, then with the clients.
-    for (auto& [key, nodes] : nendAds) {
-        for (NendAd* node : nodes) {
-            node->release();
-        }
-    }
-    nendAds.clear();
-    for (auto& [key, client] : nendClients) {
-        delete client;
-    }
-    nendClients.clear();
+    return nendAds.getAd(apiKey, spotId, position);
 }

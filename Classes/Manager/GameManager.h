@@ -1,19 +1,14 @@
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
 
+#include "Ad/NendAdCache.h"
 #include "Tools/Singleton.h"
 
-class NendAd;
-namespace nend_module {
-class NendNativeAdClient;
-}
-
-// Progress, the tutorial flag, the interstitial counters and every sound the game makes.
-// Progress and settings live in the engine's key-value store; the counters and the selected
-// tune live in memory for one process. Main thread only.
+// Progress, the tutorial flag, the interstitial counters, every sound the game makes and the
+// native-ad caches. Progress and settings live in the engine's key-value store; the counters,
+// the selected tune and the caches live in memory until shutdown() at the application's end.
+// Main thread only.
 class GameManager : public Singleton<GameManager> {
 public:
     // A stage's progress, stored as its integer; it only ever rises.
@@ -51,8 +46,14 @@ public:
     // id; later spot ids for the same key are ignored.
     nend_module::NendNativeAdClient* getNendclient(std::string apiKey, std::string spotId);
     // The ad node of a placement and position, made (and loading) on the first request and
-    // kept for the life of the process. Screens only add it as a child.
+    // kept until shutdown(). Screens only add it as a child.
     NendAd* getNendAd(std::string apiKey, std::string spotId, int position);
+    // No ad client or node is cached (a fresh process, or after shutdown()).
+    bool isNendCacheEmpty() const { return nendAds.empty(); }
+
+    // The application's end, with the engine still up: drops the ad caches and stops the
+    // music, so nothing of the manager's outlives the engine.
+    void shutdown();
 
     // Tests only: back to the state of a fresh process (the store is left alone).
     void resetForTests();
@@ -60,9 +61,7 @@ public:
 private:
     friend class Singleton<GameManager>;
     GameManager() = default;
-    // The ad caches go only with the process.
-    ~GameManager() override;
-    void releaseNendCaches();
+    ~GameManager() override = default;
 
     void playSelectedBgm();
     // Adds one to `counter`; on the third, shows an interstitial and starts again.
@@ -72,7 +71,6 @@ private:
     int bgmType = NONE;
     int stageSelectInterstitialCount = 0;
     int incorrectInterstitialCount = 0;
-    // The native-ad caches by API key: clients, and ad nodes by position (one reference each).
-    std::map<std::string, nend_module::NendNativeAdClient*> nendClients;
-    std::map<std::string, std::vector<NendAd*>> nendAds;
+    // The native-ad caches: clients by API key, ad nodes by API key and position.
+    NendAdCache nendAds;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/ApplicationDelegate.h"
@@ -31,8 +32,6 @@ namespace engine::testing {
 namespace {
 
 constexpr int kTouchId = 0;
-constexpr float kDesignWidth = 640.0f;
-constexpr float kDesignHeight = 1136.0f;
 
 std::string makeTemporaryDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tm_harness_XXXXXX").string();
@@ -43,21 +42,16 @@ std::string makeTemporaryDirectory() {
     return pattern + "/";
 }
 
-std::string defaultResourceRoot(const std::string& option) {
-    if (!option.empty()) {
-        return option;
-    }
-    if (const char* env = std::getenv("TM_RESOURCES"); env && *env) {
-        return env;
-    }
-#ifdef TM_RESOURCES_DIR
-    return TM_RESOURCES_DIR;
-#else
-    return FileUtils::findResourceRoot();
-#endif
+} // namespace
+
+HarnessOptions::HarnessOptions() : HarnessOptions(defaults()) {}
+
+HarnessOptions& HarnessOptions::defaults() {
+    static HarnessOptions options{EngineDefaults{}};
+    return options;
 }
 
-} // namespace
+void HarnessOptions::setDefaults(const HarnessOptions& options) { defaults() = options; }
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     // Never a real display or sound card, whatever the environment says.
@@ -69,9 +63,12 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
         log("Harness: SDL could not start: %s", SDL_GetError());
     }
     Application::setHeadless(true);
+    previousIdentity_ = AppIdentity::current();
+    AppIdentity::setCurrent(options_.app);
 
     FileUtils& files = FileUtils::getInstance();
-    files.setResourceRoot(defaultResourceRoot(options_.resourceRoot));
+    files.setResourceRoot(options_.resourceRoot.empty() ? FileUtils::findResourceRoot()
+                                                        : options_.resourceRoot);
     files.setSearchPaths({});
     writablePath_ = makeTemporaryDirectory();
     files.setWritablePath(writablePath_);
@@ -79,9 +76,12 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     Director* director = Director::getInstance();
     director->purge();
     director->setAnimationInterval(kFrameSeconds);
-    auto view = RenderView::createHeadless("talk_mystery", options_.frameWidth, options_.frameHeight);
+    auto view = RenderView::createHeadless(options_.app.name, options_.frameWidth, options_.frameHeight);
     if (view) {
-        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ShowAll);
+        const Size design = options_.app.designSize;
+        if (design.width > 0 && design.height > 0) {
+            view->setDesignResolutionSize(design.width, design.height, options_.app.resolutionPolicy);
+        }
     } else {
         log("Harness: no headless view");
     }
@@ -89,6 +89,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
 }
 
 Harness::~Harness() {
+    terminate();
     Director* director = Director::getInstance();
     HttpClient::getInstance().shutdown();
     MainThreadQueue::shared().clear();
@@ -100,6 +101,7 @@ Harness::~Harness() {
     director->setRenderView(nullptr);
     FileUtils::getInstance().setSearchPaths({});
     Application::setHeadless(false);
+    AppIdentity::setCurrent(previousIdentity_);
     if (!writablePath_.empty() && !options_.keepWritableDirectory) {
         std::error_code ignored;
         std::filesystem::remove_all(writablePath_, ignored);
@@ -108,7 +110,22 @@ Harness::~Harness() {
 
 bool Harness::start(ApplicationDelegate& delegate) {
     delegate_ = &delegate;
+    delegateAlive_ = delegate.lifetime();
     return delegate.applicationDidFinishLaunching();
+}
+
+void Harness::terminate() {
+    // A delegate the test destroyed first has nothing left to end.
+    if (ApplicationDelegate* delegate = liveDelegate()) {
+        delegate_ = nullptr;
+        delegate->applicationWillTerminate();
+    }
+    delegate_ = nullptr;
+    delegateAlive_.reset();
+}
+
+ApplicationDelegate* Harness::liveDelegate() const {
+    return delegateAlive_.expired() ? nullptr : delegate_;
 }
 
 void Harness::runScene(Scene* scene) {
@@ -131,7 +148,7 @@ void Harness::stepFrames(int frames) {
 }
 
 void Harness::stepSeconds(double seconds) {
-    stepFrames(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+    stepFrames(static_cast<int>(std::lround(seconds / static_cast<double>(kFrameSeconds))));
 }
 
 bool Harness::stepUntil(const std::function<bool()>& condition, double maxWallSeconds) {
@@ -176,7 +193,7 @@ void Harness::cancel() {
 }
 
 void Harness::drag(Vec2 from, Vec2 to, double seconds) {
-    const int steps = std::max(1, static_cast<int>(std::lround(seconds / kFrameSeconds)));
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / static_cast<double>(kFrameSeconds))));
     press(from);
     for (int i = 1; i <= steps; ++i) {
         stepFrames(1);
@@ -242,14 +259,14 @@ bool Harness::screenshot(const std::string& pngPath) {
 void Harness::enterBackground() {
     Director::getInstance()->getEventDispatcher()->cancelAllTouches();
     touching_ = false;
-    if (delegate_) {
-        delegate_->applicationDidEnterBackground();
+    if (ApplicationDelegate* delegate = liveDelegate()) {
+        delegate->applicationDidEnterBackground();
     }
 }
 
 void Harness::enterForeground() {
-    if (delegate_) {
-        delegate_->applicationWillEnterForeground();
+    if (ApplicationDelegate* delegate = liveDelegate()) {
+        delegate->applicationWillEnterForeground();
     }
     Director::getInstance()->setNeedsRedraw();
 }

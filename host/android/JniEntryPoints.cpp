@@ -1,16 +1,20 @@
-// The library's side of the host activity: JNI_OnLoad installs the JNI host, and the four
-// native methods the activity declares turn the host's answers into the game's events.
+// The library's side of the host activity: JNI_OnLoad gives the engine the game's identity and
+// installs the JNI host, and the four native methods the activity declares turn the host's
+// answers into the game's events.
 #include <memory>
 
 #include <jni.h>
 
+#include "App/GameOptions.h"
 #include "JniHostBridge.h"
 #include "Manager/NativeManager.h"
+#include "engine/AppIdentity.h"
 
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/)
 {
+    engine::AppIdentity::setCurrent(GameOptions::identity());
     engine::HostBridge::setCurrent(std::make_unique<JniHostBridge>(vm));
     return JNI_VERSION_1_6;
 }

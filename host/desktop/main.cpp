@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "App/GameOptions.h"
 #include "App/Settings.h"
 #include "AppInfo/AppInfo.h"
 #include "CommandLine.h"
@@ -20,8 +21,9 @@
 #include "ScriptPlayer.h"
 #include "Scene/Play.h"
 #include "Scene/Title.h"
-#include "engine/HostBridge.h"
+#include "engine/AppIdentity.h"
 #include "engine/Application.h"
+#include "engine/HostBridge.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
@@ -80,6 +82,8 @@ std::optional<std::string> readTextFile(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // The content check looks for the resources before any run: it needs the game's names too.
+    engine::AppIdentity::setCurrent(GameOptions::identity());
     CommandLine::Options options;
     std::string error;
     if (!CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -118,6 +122,7 @@ int main(int argc, char** argv)
     }
 
     engine::ApplicationOptions run;
+    run.app = GameOptions::identity();
     run.headless = options.headless;
     run.runForSeconds = options.runFor.value_or(0.0);
     run.resourceRoot = options.resources;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Ad/NendAd.h"
+#include "App/AppDelegate.h"
+#include "App/Settings.h"
 #include "GameTestSupport.h"
 #include "Manager/GameManager.h"
 #include "RecordingHost.h"
@@ -15,7 +18,9 @@
 #include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
 #include "engine/KeyValueStore.h"
+#include "engine/RefPtr.h"
 #include "engine/testing/Harness.h"
+#include "nend_module/NendNativeAdClient.h"
 
 namespace {
 
@@ -206,6 +211,30 @@ TEST_F(GameManagerTest, EveryEffectPlaysItsOwnPackagedSound)
             EXPECT_NE(a->second, b->second) << a->first << " and " << b->first << " are the same sound";
         }
     }
+}
+
+TEST_F(GameManagerTest, TheGamesEndEmptiesTheAdCachesAndStopsTheMusic)
+{
+    constexpr const char* kStageSelectKey = "b7e2a9d40c6f13b8e5d2a7c09f4b16e3d8a0c2f7";
+    Settings::getInstance()->setBaseUrlOverride(gametest::closedPortUrl());
+    AppDelegate delegate;
+    ASSERT_TRUE(gametest::startToTitle(harness_, delegate));
+    ASSERT_EQ(audio().currentMusic(), "bgm_main.mp3");
+
+    // One ad node shown and still held by a screen, another still loading when the game ends.
+    engine::RefPtr<NendAd> shown = game()->getNendAd(kStageSelectKey, "731204", 0);
+    harness_.stepFrames(2);
+    ASSERT_NE(game()->getNendAd(kStageSelectKey, "731204", 1), nullptr);
+    ASSERT_EQ(game()->getNendclient(kStageSelectKey, "731204")->getPendingLoadCount(), 1);
+    ASSERT_EQ(shown->getReferenceCount(), 2u);
+
+    harness_.terminate();
+    EXPECT_TRUE(game()->isNendCacheEmpty());
+    EXPECT_EQ(shown->getReferenceCount(), 1u) << "the cache let go of its node";
+    EXPECT_FALSE(audio().isMusicPlaying());
+    EXPECT_EQ(game()->getBgmType(), GameManager::NONE);
+    // The load that was in flight went with its client: it reaches no node.
+    harness_.stepFrames(3);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "App/AppDelegate.h"
+#include "App/GameOptions.h"
 #include "App/Settings.h"
 #include "AppInfo/AppInfo.h"
 #include "LoopbackHttpServer.h"
@@ -25,6 +26,16 @@ std::string fixtureRoot()
 std::string resourcesRoot()
 {
     return std::string(TM_RESOURCES_DIR);
+}
+
+engine::testing::HarnessOptions harnessOptions(const std::string& resourceRoot)
+{
+    engine::testing::HarnessOptions options;
+    options.app = GameOptions::identity();
+    options.frameWidth = static_cast<int>(GameOptions::kDesignWidth);
+    options.frameHeight = static_cast<int>(GameOptions::kDesignHeight);
+    options.resourceRoot = resourceRoot;
+    return options;
 }
 
 void resetGame()

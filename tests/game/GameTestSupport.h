@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/testing/Harness.h"
 
-namespace engine::testing {
-class Harness;
-}
 class AppDelegate;
 
 namespace gametest {
@@ -17,6 +15,11 @@ namespace gametest {
 std::string fixtureRoot();
 // The game's own Resources folder.
 std::string resourcesRoot();
+
+// A harness as the game's hosts start the engine: the game's identity (names, version, the
+// 640 × 1136 design area shown whole, its resource variable) on a frame of the design size.
+// An empty `resourceRoot` finds the resources the way the game does ($TM_RESOURCES first).
+engine::testing::HarnessOptions harnessOptions(const std::string& resourceRoot = "");
 
 // Back to a fresh process as far as the game's singletons go.
 void resetGame();

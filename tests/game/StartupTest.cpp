@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <picojson.h>
@@ -25,7 +27,6 @@
 namespace {
 
 using engine::testing::Harness;
-using engine::testing::HarnessOptions;
 using gametest::LogCapture;
 
 constexpr const char* kDocumentPath = "/app_master/zanmo.json";
@@ -66,7 +67,7 @@ const std::string kRemoteScript =
 class GameStart {
 public:
     GameStart(const std::string& baseUrl, const std::string& dataDir)
-        : harness_(HarnessOptions{gametest::fixtureRoot()})
+        : harness_(gametest::harnessOptions(gametest::fixtureRoot()))
     {
         gametest::resetGame();
         engine::KeyValueStore::closeShared();
@@ -323,13 +324,37 @@ TEST_F(Startup, TheSplashWaitsForTheRequestAndTheBackgroundOnlyStopsTheFrameLoop
     EXPECT_EQ(engine::AudioPlayer::getInstance().musicStartCount(), starts);
 }
 
+TEST_F(Startup, TheGamesEndDropsTheAppMasterRequestAndItsLateAnswerReachesNobody)
+{
+    testsupport::LoopbackHttpServer server;
+    server.route(kDocumentPath, answer(R"({"isReview": "0", "version": "9", "StageList": )" +
+                                       quoted(remoteStageList()) + "}"));
+    LogCapture log;
+    GameStart game(server.url("/"), dataDir_.str());
+    AppDelegate delegate;
+    ASSERT_TRUE(game.harness().start(delegate));
+    // No frame has run: the answer waits in the main-thread queue when the game ends.
+    ASSERT_TRUE(server.waitForRequests(kDocumentPath, 1, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(AppInfo::getInstance()->isRequestPending());
+
+    game.harness().terminate();
+    EXPECT_FALSE(AppInfo::getInstance()->isRequestPending());
+    game.harness().stepFrames(40);
+    EXPECT_TRUE(StageManager::getInstance()->getStageList().empty());
+    EXPECT_EQ(AppInfo::getInstance()->version, "1.0.0");
+    EXPECT_FALSE(store().hasKey("StageListJson"));
+    EXPECT_FALSE(gametest::titleIsRunning(game.harness()));
+    EXPECT_FALSE(log.contains("request failed"));
+}
+
 TEST(StartupScreens, SplashAndTitleAsThePlayerSeesThem)
 {
     // The real pictures; screenshots land in the build folder for people to look at.
     gametest::resetGame();
     gametest::TempDir dataDir;
     {
-        Harness harness;
+        Harness harness(gametest::harnessOptions());
         engine::FileUtils::getInstance().setWritablePath(dataDir.str());
         Settings::getInstance()->setBaseUrlOverride(gametest::closedPortUrl());
         AppDelegate delegate;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "engine/AppIdentity.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -45,6 +46,7 @@ protected:
         savedRoot_ = files.getResourceRoot();
         savedPaths_ = files.getSearchPaths();
         savedWritable_ = files.getWritablePath();
+        savedIdentity_ = engine::AppIdentity::current();
     }
     void TearDown() override
     {
@@ -52,10 +54,15 @@ protected:
         files.setResourceRoot(savedRoot_);
         files.setSearchPaths(savedPaths_);
         files.setWritablePath(savedWritable_);
+        engine::AppIdentity::setCurrent(savedIdentity_);
     }
+    // Makes `identity` the current one until the test ends.
+    static void identify(engine::AppIdentity identity) { engine::AppIdentity::setCurrent(std::move(identity)); }
+
     std::string savedRoot_;
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;
+    engine::AppIdentity savedIdentity_;
 };
 
 TEST_F(FileUtilsTest, NamesResolveThroughRootThenSearchPathsInOrder)
@@ -131,6 +138,9 @@ TEST_F(FileUtilsTest, WritableDirectoryDefaultsToXdgDataHomeAndCanBeOverridden)
     TempDir home;
     TempDir xdg;
     FileUtils& files = FileUtils::getInstance();
+    engine::AppIdentity app;
+    app.name = "some_game";
+    identify(app);
     struct Case {
         const char* name;
         const char* xdgValue;
@@ -138,11 +148,11 @@ TEST_F(FileUtilsTest, WritableDirectoryDefaultsToXdgDataHomeAndCanBeOverridden)
     };
     const std::string xdgPath = xdg.path().string();
     const Case cases[] = {
-        {"XDG_DATA_HOME set", xdgPath.c_str(), xdg.path() / "talk_mystery"},
-        {"XDG_DATA_HOME unset", nullptr, home.path() / ".local/share/talk_mystery"},
-        {"XDG_DATA_HOME empty", "", home.path() / ".local/share/talk_mystery"},
+        {"XDG_DATA_HOME set", xdgPath.c_str(), xdg.path() / "some_game"},
+        {"XDG_DATA_HOME unset", nullptr, home.path() / ".local/share/some_game"},
+        {"XDG_DATA_HOME empty", "", home.path() / ".local/share/some_game"},
         // The XDG rules say a relative value is to be ignored.
-        {"XDG_DATA_HOME relative", "relative/dir", home.path() / ".local/share/talk_mystery"},
+        {"XDG_DATA_HOME relative", "relative/dir", home.path() / ".local/share/some_game"},
     };
     ScopedEnv homeEnv("HOME", home.path().c_str());
     for (const Case& c : cases) {
@@ -165,8 +175,11 @@ TEST_F(FileUtilsTest, ResourceRootFromOptionThenEnvironment)
     TempDir option;
     TempDir env;
     const std::string optionPath = option.path().string();
+    engine::AppIdentity app;
+    app.resourceRootVariable = "SOME_GAME_RESOURCES";
+    identify(app);
     {
-        ScopedEnv resources("TM_RESOURCES", env.path().c_str());
+        ScopedEnv resources("SOME_GAME_RESOURCES", env.path().c_str());
         EXPECT_EQ(FileUtils::findResourceRoot(optionPath), optionPath);
         EXPECT_EQ(FileUtils::findResourceRoot(), env.path().string());
         // An explicit choice that does not exist is an error, not a reason to look elsewhere.

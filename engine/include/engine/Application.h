@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/AppIdentity.h"
 #include "engine/RenderView.h"
 #include "engine/Size.h"
 
@@ -12,6 +13,8 @@ namespace engine {
 class ApplicationDelegate;
 
 struct ApplicationOptions {
+    // Who is running: becomes AppIdentity::current() for the run.
+    AppIdentity app;
     // No display: the offscreen view and a fixed clock that advances one frame interval per
     // frame, as fast as the machine goes.
     bool headless = false;
@@ -20,20 +23,21 @@ struct ApplicationOptions {
     // Called at the start of every frame with the frame's number (0 first), before input and
     // the director's tick. Script players drive the game from here.
     std::function<void(std::uint64_t frame)> onFrame;
-    // The frame size the view should have, in pixels; 0 × 0 means the design size (the window
-    // is then fitted to the display).
+    // The frame size the view should have, in pixels; 0 × 0 means the design size of `app`, or
+    // the engine's default frame without one (the window is then fitted to the display).
     int frameWidth = 0;
     int frameHeight = 0;
-    // The resource root ("" looks it up: $TM_RESOURCES, next to the executable, ...).
+    // The resource root ("" looks it up: FileUtils::findResourceRoot for `app`).
     std::string resourceRoot;
-    // The writable directory ("" keeps the default).
+    // The writable directory ("" takes the default for `app`).
     std::string writablePath;
 };
 
 // The desktop main loop over SDL. Input becomes touches in design coordinates, window changes
 // reach the render view, minimise and focus become background and foreground, and the
 // director ticks on a fixed step of the animation interval. Between ticks the loop sleeps in
-// SDL_WaitEventTimeout, so an idle game costs next to no CPU.
+// SDL_WaitEventTimeout, so an idle game costs next to no CPU. When the loop ends the delegate
+// hears applicationWillTerminate before the engine shuts down.
 class Application {
 public:
     // Runs until quit; returns the process exit code (1 when launching fails).
@@ -45,8 +49,8 @@ public:
     // True when the view must be offscreen: inside a headless run() and in the test harness.
     static bool isHeadless();
     static void setHeadless(bool headless);
-    // The frame size asked for by the options (the design size by default). Delegates pass it
-    // to RenderView::createWindow / createHeadless.
+    // The frame size asked for by the options. Delegates pass it to RenderView::createWindow /
+    // createHeadless.
     static Size getFrameSize();
     // What the delegate asked for before launch.
     static ContextAttributes getContextAttributes();

@@ -65,7 +65,8 @@ public:
     RenderView* getRenderView() const { return renderView_.get(); }
     // Installs (or, with null, destroys) the render view.
     void setRenderView(std::unique_ptr<RenderView> view);
-    // The visible part of the design area (the design size while no view exists: 640 × 1136).
+    // The visible part of the design area (while no view exists, the current AppIdentity's
+    // design size).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;

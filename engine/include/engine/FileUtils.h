@@ -15,9 +15,10 @@ class FileUtils {
 public:
     static FileUtils& getInstance();
 
-    // Picks the resource root: the explicit option if given, else $TM_RESOURCES, else a
-    // "Resources" folder next to the executable or one level up, else the installed data
-    // directory. Returns an empty string when none exists.
+    // Picks the resource root: the explicit option if given, else the directory named by the
+    // current AppIdentity's resource variable, else a "Resources" folder next to the executable
+    // or one level up, else the installed data directory of the application's name. Returns an
+    // empty string when none exists.
     static std::string findResourceRoot(const std::string& option = {});
 
     void setResourceRoot(const std::string& dir);
@@ -38,7 +39,8 @@ public:
     std::string getStringFromFile(const std::string& name) const;
 
     // The directory for saves, logs and screenshots, always ending in '/'. The desktop default is
-    // $XDG_DATA_HOME/talk_mystery/ (~/.local/share/talk_mystery/). Created on first use.
+    // $XDG_DATA_HOME/<folder>/ (~/.local/share/<folder>/), the folder named by the current
+    // AppIdentity when first asked for. Created on first use.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 

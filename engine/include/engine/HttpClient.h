@@ -40,7 +40,8 @@ public:
     void setSettings(const HttpSettings& settings);
     HttpSettings settings() const;
 
-    // Queues a GET of `url` with the settings of the moment; returns at once (never 0).
+    // Queues a GET of `url` with the settings of the moment and the current AppIdentity's user
+    // agent; returns at once (never 0).
     RequestId get(const std::string& url, Completion completion);
     // Drops a pending or running request: its completion will not run, even if its answer is
     // already waiting in the main-thread queue.

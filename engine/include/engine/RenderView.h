@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ResolutionPolicy.h"
 #include "engine/Size.h"
 #include "engine/Vec2.h"
 
@@ -12,11 +13,6 @@ struct SDL_Window;
 namespace engine {
 
 class Renderer;
-
-enum class ResolutionPolicy {
-    // The whole design area stays visible, scaled by one factor, with bars on the spare sides.
-    ShowAll,
-};
 
 // Buffer sizes the application asks for before the view exists. SDL's 2D renderer has no depth
 // or stencil buffer of its own; the values are kept for hosts that create a GL context.

@@ -23,7 +23,8 @@ public:
     float getPixelsPerUnit() const { return pixelsPerUnit_; }
     // The size in design units.
     Size getContentSize() const {
-        return {static_cast<float>(pixelsWide_) / pixelsPerUnit_, static_cast<float>(pixelsHigh_) / pixelsPerUnit_};
+        return {static_cast<float>(pixelsWide_) / pixelsPerUnit_,
+                static_cast<float>(pixelsHigh_) / pixelsPerUnit_};
     }
     SDL_Texture* getSDLTexture() const { return texture_; }
     // The renderer that owns the pixels (see Renderer::getGeneration).

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "engine/AppIdentity.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -52,16 +53,24 @@ std::string FileUtils::findResourceRoot(const std::string& option) {
         // An explicit choice is final: no silent fallback to another tree.
         return isDirectory(option) ? fs::absolute(option).lexically_normal().string() : std::string{};
     }
-    if (const char* env = std::getenv("TM_RESOURCES"); env && *env) {
-        candidates.emplace_back(env);
+    const AppIdentity& app = AppIdentity::current();
+    if (!app.resourceRootVariable.empty()) {
+        if (const char* env = std::getenv(app.resourceRootVariable.c_str()); env && *env) {
+            candidates.emplace_back(env);
+        }
     }
+    const std::string name = app.resolvedName();
     if (fs::path dir = executableDir(); !dir.empty()) {
         candidates.push_back(dir / "Resources");
         candidates.push_back(dir.parent_path() / "Resources");
-        candidates.push_back(dir.parent_path() / "share" / "talk_mystery" / "Resources");
+        if (!name.empty()) {
+            candidates.push_back(dir.parent_path() / "share" / name / "Resources");
+        }
     }
-    candidates.emplace_back("/usr/local/share/talk_mystery/Resources");
-    candidates.emplace_back("/usr/share/talk_mystery/Resources");
+    if (!name.empty()) {
+        candidates.push_back(fs::path("/usr/local/share") / name / "Resources");
+        candidates.push_back(fs::path("/usr/share") / name / "Resources");
+    }
     for (const fs::path& c : candidates) {
         if (isDirectory(c)) {
             return fs::absolute(c).lexically_normal().string();
@@ -126,7 +135,10 @@ std::string FileUtils::getWritablePath() const {
         } else {
             base = fs::temp_directory_path();
         }
-        writablePath_ = withSlash((base / "talk_mystery").string());
+        const AppIdentity& app = AppIdentity::current();
+        const std::string folder =
+            app.writableDirectoryName.empty() ? app.resolvedName() : app.writableDirectoryName;
+        writablePath_ = withSlash((base / folder).string());
     }
     std::error_code ec;
     fs::create_directories(writablePath_, ec);

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/ActionManager.h"
+#include "engine/AppIdentity.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -16,8 +17,6 @@ namespace engine {
 
 namespace {
 bool gDirectorAlive = false;
-constexpr float kDesignWidth = 640.0f;
-constexpr float kDesignHeight = 1136.0f;
 } // namespace
 
 // Owns the process-wide director; its destruction at exit is what isAlive() reports.
@@ -226,7 +225,7 @@ void Director::setRenderView(std::unique_ptr<RenderView> view) {
 }
 
 Size Director::getVisibleSize() const {
-    return renderView_ ? renderView_->getVisibleSize() : Size{kDesignWidth, kDesignHeight};
+    return renderView_ ? renderView_->getVisibleSize() : AppIdentity::current().designSize;
 }
 
 Vec2 Director::getVisibleOrigin() const {
@@ -234,7 +233,7 @@ Vec2 Director::getVisibleOrigin() const {
 }
 
 Size Director::getWinSize() const {
-    return renderView_ ? renderView_->getDesignResolutionSize() : Size{kDesignWidth, kDesignHeight};
+    return renderView_ ? renderView_->getDesignResolutionSize() : AppIdentity::current().designSize;
 }
 
 void Director::startAnimation() {
@@ -262,7 +261,7 @@ void Director::mainLoop(float dt) {
     applyNextScene();
 
     ++totalFrames_;
-    totalTime_ += dt;
+    totalTime_ += static_cast<double>(dt);
     if (dirty_ && renderView_ && !ended_) {
         drawScene();
         ++drawnFrames_;

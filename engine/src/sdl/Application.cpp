@@ -22,10 +22,12 @@ namespace engine {
 namespace {
 
 constexpr int kMouseTouchId = 0;
+// The frame of an application that names no design size.
+constexpr Size kDefaultFrameSize{800.0f, 600.0f};
 
 struct AppState {
     bool headless = false;
-    Size frameSize{640.0f, 1136.0f};
+    Size frameSize = kDefaultFrameSize;
     ContextAttributes attributes;
     bool quitRequested = false;
     int exitCode = 0;
@@ -51,7 +53,9 @@ struct Application::Loop {
     explicit Loop(ApplicationDelegate& d) : delegate(d) {}
 
     // Window coordinates (SDL's points) to design units, through the view's letterbox.
-    Vec2 toDesign(float x, float y) const {
+    Vec2 toDesign(int windowX, int windowY) const {
+        const auto x = static_cast<float>(windowX);
+        const auto y = static_cast<float>(windowY);
         RenderView* view = director->getRenderView();
         if (!view) {
             return {x, y};
@@ -217,10 +221,14 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
     app.headless = options.headless;
     app.quitRequested = false;
     app.exitCode = 0;
-    app.frameSize = options.frameWidth > 0 && options.frameHeight > 0
-                        ? Size{static_cast<float>(options.frameWidth),
-                               static_cast<float>(options.frameHeight)}
-                        : Size{640.0f, 1136.0f};
+    const Size design = options.app.designSize;
+    if (options.frameWidth > 0 && options.frameHeight > 0) {
+        app.frameSize = {static_cast<float>(options.frameWidth),
+                         static_cast<float>(options.frameHeight)};
+    } else {
+        app.frameSize = design.width > 0 && design.height > 0 ? design : kDefaultFrameSize;
+    }
+    AppIdentity::setCurrent(options.app);
     app.attributes = delegate.contextAttributes();
 
     if (options.headless) {
@@ -234,9 +242,8 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
 
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(FileUtils::findResourceRoot(options.resourceRoot));
-    if (!options.writablePath.empty()) {
-        files.setWritablePath(options.writablePath);
-    }
+    // "" forgets an earlier choice: the default then follows this run's identity.
+    files.setWritablePath(options.writablePath);
 
     Director* director = Director::getInstance();
     Loop loop(delegate);
@@ -282,7 +289,8 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
                 while (SDL_PollEvent(&event)) {
                     loop.handle(event);
                 }
-                const Uint64 stepTicks = static_cast<Uint64>(step * static_cast<double>(frequency));
+                const auto stepTicks =
+                    static_cast<Uint64>(static_cast<double>(step) * static_cast<double>(frequency));
                 nextTick += stepTicks;
                 // After a stall (a debugger, a suspended laptop) start afresh instead of racing.
                 const Uint64 now = SDL_GetPerformanceCounter();
@@ -297,11 +305,13 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
                 break;
             }
             director->mainLoop(step);
-            gameTime += step;
+            gameTime += static_cast<double>(step);
             ++frame;
         }
         exitCode = app.exitCode;
     }
+    // Still inside a running engine: the game lets go of what must not outlive it.
+    delegate.applicationWillTerminate();
 
     // Tear down in dependency order: nothing may call back into destroyed scenes.
     HttpClient::getInstance().shutdown();

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include "HttpWorker.h"
+#include "engine/AppIdentity.h"
 #include "engine/MainThreadQueue.h"
 
 namespace engine {
@@ -83,7 +84,8 @@ HttpSettings HttpClient::settings() const { return impl_->settings; }
 HttpClient::RequestId HttpClient::get(const std::string& url, Completion completion) {
     RequestId id = impl_->nextId++;
     impl_->deliveries->waiting.emplace(id, std::move(completion));
-    impl_->ensureWorker().submit(HttpWorker::Job{id, url, impl_->settings});
+    impl_->ensureWorker().submit(
+        HttpWorker::Job{id, url, impl_->settings, AppIdentity::current().userAgent()});
     return id;
 }
 

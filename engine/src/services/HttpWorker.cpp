@@ -163,7 +163,9 @@ void HttpWorker::start(Job job, std::vector<Transfer*>& active) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Accept compressed bodies; the size limit applies to the decoded bytes.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "talk_mystery/1.0");
+    if (!job.userAgent.empty()) {
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, job.userAgent.c_str());
+    }
 
     CURLMcode added = curl_multi_add_handle(multi_, easy);
     if (added != CURLM_OK) {

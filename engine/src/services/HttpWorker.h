@@ -22,6 +22,7 @@ public:
         HttpClient::RequestId id = 0;
         std::string url;
         HttpSettings settings;
+        std::string userAgent; // "" sends none
     };
     using Finished = std::function<void(HttpClient::RequestId, HttpResponse)>;
     // One transfer in flight; defined with the curl callbacks.

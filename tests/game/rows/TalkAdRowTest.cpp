@@ -193,7 +193,8 @@ TEST_F(TalkAdRowTest, RowDestroyedBeforeTheAnswerNeverHearsIt)
 
     // A cached node's client outlives the node: the node's own answer must still be dropped.
     nend_module::NendNativeAdClient::setAdSource("data/house_ads.json");
-    NendAd* node = NendAd::create("b7e2a9d40c6f13b8e5d2a7c09f4b16e3d8a0c2f7", "731204", 0);
+    NendAd* node = NendAd::create(
+        GameManager::getInstance()->getNendclient("b7e2a9d40c6f13b8e5d2a7c09f4b16e3d8a0c2f7", "731204"), 0);
     ASSERT_NE(node, nullptr);
     nend_module::NendNativeAdLog::setNativeLogLevel(nend_module::NendNativeAdLog::kDebug);
     nend_module::NendNativeAdClient* client = node->client;

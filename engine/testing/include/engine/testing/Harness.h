@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/AppIdentity.h"
 #include "engine/RefPtr.h"
 #include "engine/Vec2.h"
 
@@ -17,19 +19,36 @@ class Scene;
 namespace engine::testing {
 
 struct HarnessOptions {
-    // Resource root; "" uses $TM_RESOURCES (set by ctest), else the source tree's Resources.
+    // A copy of this process's defaults: the engine's own until setDefaults() gives others
+    // (a test main does, for every harness of its binary).
+    HarnessOptions();
+
+    // Resource root; "" looks it up as FileUtils::findResourceRoot does for `app`.
     std::string resourceRoot;
-    // Output size in pixels; the design area is always 640 × 1136, shown whole.
-    int frameWidth = 640;
-    int frameHeight = 1136;
+    // Output size in pixels.
+    int frameWidth = 800;
+    int frameHeight = 600;
+    // Who the engine runs for: becomes AppIdentity::current() while the harness lives. Its
+    // design size (the frame size when 0 × 0) is shown whole.
+    AppIdentity app;
     // Keeps the temporary writable directory after the harness is gone (for looking at files).
     bool keepWritableDirectory = false;
+
+    // What HarnessOptions() copies from now on.
+    static void setDefaults(const HarnessOptions& defaults);
+
+private:
+    struct EngineDefaults {};
+    explicit HarnessOptions(EngineDefaults) {}
+    static HarnessOptions& defaults();
 };
 
-// The engine, headless, for tests: an offscreen view at 640 × 1136 on a fixed clock of 1/60 s
-// per frame, a fresh temporary writable directory, and input injected at design coordinates.
-// Time moves only when the test steps it. One harness at a time; its destructor tears down
-// the director, textures, listeners and the key-value store, so the next test starts clean.
+// The engine, headless, for tests: an offscreen view of the options' frame and design size on
+// a fixed clock of 1/60 s per frame, a fresh temporary writable directory, and input injected
+// at design coordinates. Time moves only when the test steps it. One harness at a time; its
+// destructor ends a started delegate (applicationWillTerminate, unless the delegate is gone)
+// and tears down the director, textures, listeners and the key-value store, so the next test
+// starts clean.
 class Harness {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -42,6 +61,10 @@ public:
     // Runs the delegate's launch callback (the view already exists, so it keeps ours). Returns
     // what the callback returned. The first scene takes over with the next step.
     bool start(ApplicationDelegate& delegate);
+    // Ends the started delegate now, as the application's end would: its
+    // applicationWillTerminate runs with the engine still up. Once; the destructor does it
+    // when the test has not. Frames may still be stepped afterwards.
+    void terminate();
     // Runs `scene` (replacing the running one, without a transition) and steps one frame, so
     // that it is running when this returns.
     void runScene(Scene* scene);
@@ -91,9 +114,14 @@ public:
     std::uint64_t drawnFrames() const;
 
 private:
+    // The started delegate unless it has been terminated or destroyed.
+    ApplicationDelegate* liveDelegate() const;
+
     HarnessOptions options_;
+    AppIdentity previousIdentity_;
     std::string writablePath_;
-    ApplicationDelegate* delegate_ = nullptr; // not owned
+    ApplicationDelegate* delegate_ = nullptr; // not owned; valid while delegateAlive_ holds
+    std::weak_ptr<const void> delegateAlive_;
     std::uint64_t frames_ = 0;
     bool touching_ = false;
     Vec2 lastTouch_;
