@@ -25,10 +25,14 @@ std::string text(const RecordingHost::Call& call, std::size_t index)
 
 } // namespace
 
-DialogFixture::DialogFixture()
-    : harness_(engine::testing::HarnessOptions{
-          .resourceRoot = "", .frameWidth = kFrameWidth, .frameHeight = kFrameHeight})
+DialogFixture::DialogFixture() : harness_(options()) {}
+
+engine::testing::HarnessOptions DialogFixture::options()
 {
+    engine::testing::HarnessOptions options;
+    options.frameWidth = kFrameWidth;
+    options.frameHeight = kFrameHeight;
+    return options;
 }
 
 void DialogFixture::SetUp()

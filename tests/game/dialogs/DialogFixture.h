@@ -28,6 +28,8 @@ constexpr int kFrameHeight = 1920;
 class DialogFixture : public ::testing::Test {
 protected:
     DialogFixture();
+    // The default harness at a tall frame, so that banner positions must scale with it.
+    static engine::testing::HarnessOptions options();
     void SetUp() override;
     void TearDown() override;
 
