@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Layer/HintLayer.h"
 #include "Manager/NativeManager.h"
 #include "engine/Button.h"
+#include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 
@@ -206,6 +209,53 @@ TEST_F(HintAllowanceTest, TheReviewLinkRevealsTheHintThreeTenthsOfASecondLaterOr
     EXPECT_TRUE(engine::KeyValueStore::shared().getBool("ReviewHint", false));
     EXPECT_FALSE(engine::KeyValueStore::shared().hasKey("OpenHint7"));
     EXPECT_EQ(hostCalls(), (std::vector<HostCall>{{"openURL", {Settings::getInstance()->getHintReviewUrl()}}}));
+}
+
+// The packaged resources with a settings file of the test's own, for as long as it lives.
+class OwnSettings {
+public:
+    OwnSettings(const std::string& dir, const std::string& settingsJson)
+        : packaged_(engine::FileUtils::getInstance().getResourceRoot())
+    {
+        namespace fs = std::filesystem;
+        const fs::path root(dir);
+        fs::create_directories(root / "data");
+        for (const fs::directory_entry& entry : fs::directory_iterator(packaged_)) {
+            if (entry.path().filename() != "data") {
+                fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+            }
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(packaged_) / "data")) {
+            if (entry.path().filename() != "settings.json") {
+                fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+            }
+        }
+        std::ofstream(root / "data" / "settings.json") << settingsJson;
+        engine::FileUtils::getInstance().setResourceRoot(dir);
+        Settings::getInstance()->reload();
+    }
+    ~OwnSettings()
+    {
+        engine::FileUtils::getInstance().setResourceRoot(packaged_);
+        Settings::getInstance()->reload();
+    }
+    OwnSettings(const OwnSettings&) = delete;
+    OwnSettings& operator=(const OwnSettings&) = delete;
+
+private:
+    std::string packaged_;
+};
+
+TEST_F(HintAllowanceTest, TheReviewOfferOpensTheHintLinkOfTheBuildSettingsNotTheTitles)
+{
+    OwnSettings settings(harness_.writablePath() + "resources",
+                         R"({"title_review_url": "https://title.example/review",
+                             "hint_review_url": "https://hint.example/share/net.example.game"})");
+    engine::KeyValueStore::shared().setInt("HintCount", 0);
+    open(kStage);
+    host_->clear();
+    ASSERT_TRUE(harness_.tapNode("hint/hint_button"));
+    EXPECT_EQ(hostCalls(), (std::vector<HostCall>{{"openURL", {std::string("https://hint.example/share/net.example.game")}}}));
 }
 
 } // namespace

@@ -59,6 +59,13 @@ TEST_F(HintDialogTest, ChildrenStackThirtyApartAndTheRevealKeepsTheirCentres)
     EXPECT_EQ(Harness::centreOf(word()), wordCentre);
     EXPECT_EQ(Harness::centreOf(message()), messageCentre);
     EXPECT_EQ(Harness::centreOf(closeButton()), closeCentre);
+
+    // Revealed at opening: placed all the same by the one-line placement text.
+    open(kLongHintStage);
+    ASSERT_EQ(message()->getString(), hintOf(kLongHintStage));
+    EXPECT_EQ(Harness::centreOf(word()), wordCentre);
+    EXPECT_EQ(Harness::centreOf(message()), messageCentre);
+    EXPECT_EQ(Harness::centreOf(closeButton()), closeCentre);
 }
 
 TEST_F(HintDialogTest, CloseRunsOnCloseOnceAndLeavesTheDialogAndTheBannerToTheOpener)
