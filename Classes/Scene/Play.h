@@ -160,6 +160,8 @@ private:
     // PlayOutcome.cpp: the answer line again, in yellow, for the epilogues.
     void addAnswerCopy();
 
+    // PlayOverlays.cpp: removes an overlay the scene keeps track of and forgets it.
+    void closeOverlay(engine::RefPtr<engine::Node>& overlay);
     // PlayOverlays.cpp: the two question prompts.
     void openStartReasoning(std::function<void()> onStart);
     void openPreNext(int nextStage);

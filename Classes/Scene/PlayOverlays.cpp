@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "Layer/HeaderLayer.h"
+#include "Layer/HintLayer.h"
 #include "Layer/PreNextLayer.h"
 #include "Layer/StartReasoningLayer.h"
 #include "Manager/GameManager.h"
+#include "Manager/NativeManager.h"
 #include "Manager/StageManager.h"
 #include "engine/Log.h"
 
@@ -52,7 +54,29 @@ void Play::openHint(bool fromHeader)
         return;
     }
     GameManager::getInstance()->playSe(GameManager::SELECT);
-    engine::log("hint dialog is not built yet (from the %s)", fromHeader ? "header" : "wrong-answer dialog");
+    hintLayer = HintLayer::create(stageInfo.id, [this, fromHeader] {
+        // Over the wrong-answer dialog its banner comes back; over the chat there is none.
+        if (fromHeader) {
+            NativeManager::hideRectangle();
+        } else {
+            NativeManager::showRectangle(NativeManager::bannerPosition(110), true);
+        }
+        closeOverlay(hintLayer);
+    });
+    hintLayer->setName("hint");
+    present(hintLayer.get());
+}
+
+void Play::closeOverlay(engine::RefPtr<engine::Node>& overlay)
+{
+    if (!overlay) {
+        return;
+    }
+    // The overlay is usually closing from its own button: it lives to the end of the frame.
+    overlay->retain();
+    overlay->autorelease();
+    overlay->removeFromParent();
+    overlay.reset();
 }
 
 void Play::openProfile(int charaId, std::string charaName)
