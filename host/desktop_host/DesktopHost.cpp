@@ -25,9 +25,11 @@ using engine::HostValue;
 namespace {
 
 constexpr float kDesignHeight = 1136.0f;
-// The rectangle banner: a 300 × 250 medium rectangle on a phone 360 points wide, in design units.
-constexpr float kBannerWidth = 533.0f;
-constexpr float kBannerHeight = 444.0f;
+// The rectangle banner: a 300 × 250 card in design units. Every dialog leaves that much room
+// above the position it gives; a phone's medium rectangle scaled to the design (533 × 444)
+// would cover the dialogs' own buttons on a computer's screen.
+constexpr float kBannerWidth = 300.0f;
+constexpr float kBannerHeight = 250.0f;
 
 // The host method the game asks for, or null unless class, name and signature all match.
 const HostCalls::Method* lookUp(const std::string& cls, const std::string& name, const std::string& signature)
