@@ -4,22 +4,9 @@
 
 #include "Layer/DialogShape.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
-
-namespace {
-
-// Runs `action` when a touch that began on `button` is released on it. The trap makes no sound.
-void onRelease(engine::Button& button, std::function<void()> action)
-{
-    button.addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type == engine::Button::TouchEventType::ENDED) {
-            action();
-        }
-    });
-}
-
-} // namespace
 
 TrapAd* TrapAd::create()
 {
@@ -40,10 +27,10 @@ bool TrapAd::init()
     }
     close->setPosition(engine::Vec2{getContentSize().width / 2, close->getContentSize().height / 2 + 140});
     close->setName("close_button");
-    onRelease(*close, [this] {
+    ButtonActions::onRelease(close, [this] {
         NativeManager::hideRectangle();
         removeFromParent();
-    });
+    }, ButtonActions::Sound::Silent);
     addChild(close);
 
     DialogShape::swallowTouches(*this);

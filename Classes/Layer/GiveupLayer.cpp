@@ -3,24 +3,13 @@
 #include "Layer/DialogShape.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 
 namespace {
-
-// Runs `action` when a touch that began on `button` is released on it, after the select sound.
-void onRelease(engine::Button& button, std::function<void()> action)
-{
-    button.addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
-}
 
 // The teaser the player shares to unlock the answer. The title goes in as it is: a '%' in it
 // is text, not format.
@@ -71,7 +60,7 @@ bool GiveupLayer::init(std::function<void()> onShared, std::string title)
     engine::Button* close = addButton("image/giveup/btn_close.png", "close_button",
                                       share->getPositionY() - share->getContentSize().height / 2 - 30);
 
-    onRelease(*share, [this, onShared = std::move(onShared), title = std::move(title)] {
+    ButtonActions::onRelease(share, [this, onShared = std::move(onShared), title = std::move(title)] {
         // The host may answer after this dialog (or its whole scene) has gone; the completion
         // then finds it no longer in the running tree and does nothing. While it is, the
         // incorrect-answer dialog it belongs to is alive too.
@@ -85,7 +74,7 @@ bool GiveupLayer::init(std::function<void()> onShared, std::string title)
             NativeManager::hideRectangle();
         });
     });
-    onRelease(*close, [this] {
+    ButtonActions::onRelease(close, [this] {
         NativeManager::showRectangle(NativeManager::bannerPosition(110), true);
         removeFromParent();
     });

@@ -8,6 +8,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "Manager/StageManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/CallFunc.h"
 #include "engine/Create.h"
@@ -33,18 +34,6 @@ constexpr const char* kRevealedHeading = "image/hint/word2.png";
 constexpr float kBannerY = 130;
 // Opening the review link is enough; the hint follows this much later.
 constexpr float kReviewRevealDelay = 0.3f;
-
-// Plays the select sound, then runs `action`, when a touch that began on the button ends on it.
-void onRelease(engine::Button& button, std::function<void()> action)
-{
-    button.addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
-}
 
 engine::Button* buttonOf(const char* image)
 {
@@ -108,7 +97,7 @@ bool HintLayer::init(int stageId, std::function<void()> onClose)
     const float hintHeight = hintButton->getContentSize().height;
     hintButton->setPosition(engine::Vec2{w / 2, messageLabel->getPositionY() - labelHeight / 2 - 30 - hintHeight / 2});
     hintButton->setName("hint_button");
-    onRelease(*hintButton, [this, freeHints, stageId] { onHintButton(freeHints, stageId); });
+    ButtonActions::onRelease(hintButton.get(), [this, freeHints, stageId] { onHintButton(freeHints, stageId); });
     addChild(hintButton.get());
 
     engine::Button* close = buttonOf("image/giveup/btn_close.png");
@@ -116,7 +105,7 @@ bool HintLayer::init(int stageId, std::function<void()> onClose)
     close->setPosition(engine::Vec2{w / 2, hintButton->getPositionY() - hintHeight / 2 - 30 - closeHeight / 2});
     close->setName("close_button");
     // The opener removes the dialog from here: nothing may touch it after onClose.
-    onRelease(*close, [onClose = std::move(onClose)] {
+    ButtonActions::onRelease(close, [onClose = std::move(onClose)] {
         if (onClose) {
             onClose();
         }

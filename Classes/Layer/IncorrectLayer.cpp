@@ -4,32 +4,11 @@
 #include "Layer/GiveupLayer.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
-
-namespace {
-
-enum class Sound { Select, None };
-
-// Runs `action` when a touch that began on `button` is released on it, after the select sound
-// unless told otherwise.
-void onRelease(engine::Button& button, std::function<void()> action, Sound sound = Sound::Select)
-{
-    button.addTouchEventListener(
-        [action = std::move(action), sound](engine::Ref*, engine::Button::TouchEventType type) {
-            if (type != engine::Button::TouchEventType::ENDED) {
-                return;
-            }
-            if (sound == Sound::Select) {
-                GameManager::getInstance()->playSe(GameManager::SELECT);
-            }
-            action();
-        });
-}
-
-} // namespace
 
 IncorrectLayer* IncorrectLayer::create(std::function<void()> onRetry, std::function<void()> onAnswer,
                                        std::function<void()> onList, std::function<void()> onHint,
@@ -94,7 +73,7 @@ bool IncorrectLayer::init(std::function<void()> onRetry, std::function<void()> o
     list->setPosition(
         engine::Vec2{bw / 2, see->getPositionY() - seeSize.height / 2 - list->getContentSize().height / 2 - 15});
 
-    onRelease(*again, [this, onRetry = std::move(onRetry)] {
+    ButtonActions::onRelease(again, [this, onRetry = std::move(onRetry)] {
         engine::RefPtr<IncorrectLayer> keep(*this);
         if (onRetry) {
             onRetry();
@@ -103,12 +82,12 @@ bool IncorrectLayer::init(std::function<void()> onRetry, std::function<void()> o
         removeFromParent();
     });
     // The scene plays the select sound itself when it opens the hint dialog above this one.
-    onRelease(*hint, [onHint = std::move(onHint)] {
+    ButtonActions::onRelease(hint, [onHint = std::move(onHint)] {
         if (onHint) {
             onHint();
         }
-    }, Sound::None);
-    onRelease(*see, [this, onAnswer = std::move(onAnswer), title = std::move(title)] {
+    }, ButtonActions::Sound::Silent);
+    ButtonActions::onRelease(see, [this, onAnswer = std::move(onAnswer), title = std::move(title)] {
         // The see-the-answer dialog is this dialog's child and runs the completion only while it
         // is in the running tree, so `this` is alive whenever the completion runs.
         auto onShared = [this, onAnswer] {
@@ -126,7 +105,7 @@ bool IncorrectLayer::init(std::function<void()> onRetry, std::function<void()> o
         addChild(giveup);
     });
     // Leaving the scene takes this dialog away; it stays until then.
-    onRelease(*list, [onList = std::move(onList)] {
+    ButtonActions::onRelease(list, [onList = std::move(onList)] {
         if (onList) {
             onList();
         }

@@ -3,26 +3,11 @@
 #include "Layer/DialogShape.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
-
-namespace {
-
-// Runs `action` when a touch that began on `button` is released on it, after the select sound.
-void onRelease(engine::Button& button, std::function<void()> action)
-{
-    button.addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
-}
-
-} // namespace
 
 ResultLayer* ResultLayer::create(bool isCorrect, std::function<void()> onClose)
 {
@@ -57,7 +42,7 @@ bool ResultLayer::init(bool isCorrect, std::function<void()> onClose)
     close->setPosition(engine::Vec2{w / 2, verdict->getPositionY() - verdictHeight / 2 - 100 - closeHeight / 2});
     close->setName("close_button");
     // The banner goes before onClose, so a dialog that onClose opens keeps its own.
-    onRelease(*close, [this, onClose = std::move(onClose)] {
+    ButtonActions::onRelease(close, [this, onClose = std::move(onClose)] {
         engine::RefPtr<ResultLayer> keep(*this);
         NativeManager::hideRectangle();
         if (onClose) {
