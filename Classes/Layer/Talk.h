@@ -43,6 +43,8 @@ public:
     static Talk* createWithTutorial(std::string text);
 
     bool init(int charaId, std::string text, std::string image, std::string charaName, int talkId);
+    // The node's own init stays callable beside the message row's.
+    using engine::Node::init;
     bool initWithStamp(bool yes);
     bool initWithAd();
     bool initWithButton(std::function<void()> callback);

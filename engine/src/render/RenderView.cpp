@@ -31,7 +31,7 @@ Size RenderView::fitToDisplay(Size frame, Size usable) {
 
 void RenderView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
-        log("RenderView: ignoring design size %.0f x %.0f", width, height);
+        log("RenderView: ignoring design size %.0f x %.0f", static_cast<double>(width), static_cast<double>(height));
         return;
     }
     designSize_ = {width, height};
@@ -54,7 +54,7 @@ void RenderView::setFrameSize(int width, int height) {
     if (width <= 0 || height <= 0) {
         return; // a minimised window: keep the last letterbox
     }
-    if (isHeadless() && (width != frameSize_.width || height != frameSize_.height)) {
+    if (isHeadless() && (static_cast<float>(width) != frameSize_.width || static_cast<float>(height) != frameSize_.height)) {
         log("RenderView: a headless view keeps the size it was made with");
         return;
     }

@@ -32,13 +32,15 @@ TEST_P(LetterboxTest, ShowAllKeepsTheDesignAreaWholeAndCentred) {
     const LetterboxCase& c = GetParam();
     makeView(c.frameW, c.frameH);
     EXPECT_FLOAT_EQ(view_->getScale(), c.scale);
-    EXPECT_EQ(view_->getFrameSize(), Size(c.frameW, c.frameH));
+    const float frameW = static_cast<float>(c.frameW);
+    const float frameH = static_cast<float>(c.frameH);
+    EXPECT_EQ(view_->getFrameSize(), Size(frameW, frameH));
     EXPECT_EQ(view_->getVisibleSize(), Size(640, 1136));
     EXPECT_EQ(view_->getVisibleOrigin(), Vec2(0, 0));
 
     // The design area's corners in window pixels (origin top-left) map back to design units.
     Vec2 topLeft = view_->convertToDesign({c.barX, c.barY});
-    Vec2 bottomRight = view_->convertToDesign({c.frameW - c.barX, c.frameH - c.barY});
+    Vec2 bottomRight = view_->convertToDesign({frameW - c.barX, frameH - c.barY});
     EXPECT_NEAR(topLeft.x, 0, 1e-3);
     EXPECT_NEAR(topLeft.y, 1136, 1e-3);
     EXPECT_NEAR(bottomRight.x, 640, 1e-3);

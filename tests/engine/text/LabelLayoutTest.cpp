@@ -67,7 +67,7 @@ TEST_F(LabelLayoutTest, LongJapaneseTextWrapsWithinTheLineWidth) {
     EXPECT_LE(label->getContentSize().width, 300);
     EXPECT_GT(label->getContentSize().width, 270);
     EXPECT_FLOAT_EQ(label->getContentSize().height,
-                    std::ceil(label->getLineHeight() * label->getLineCount()));
+                    std::ceil(label->getLineHeight() * static_cast<float>(label->getLineCount())));
     EXPECT_GT(label->getLineHeight(), 26);
     std::vector<float> widths = label->getLineWidths();
     for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -186,7 +186,7 @@ TEST_F(LabelLayoutTest, NewlinesAlwaysBreak) {
         Label* label = Label::createWithSystemFont(c.text, "", 26);
         EXPECT_EQ(label->getLineStrings(), c.lines) << c.text;
         EXPECT_FLOAT_EQ(label->getContentSize().height,
-                        std::ceil(label->getLineHeight() * c.lines.size()))
+                        std::ceil(label->getLineHeight() * static_cast<float>(c.lines.size())))
             << c.text;
     }
 }

@@ -136,7 +136,7 @@ TEST_F(ScrollViewTest, OverscrollIsBoundedAndSpringsBack) {
         harness_.press(c.from);
         for (int i = 1; i <= 60; ++i) {
             harness_.stepFrames(1);
-            harness_.move(c.from + (c.to - c.from) * (i / 60.0f));
+            harness_.move(c.from + (c.to - c.from) * (static_cast<float>(i) / 60.0f));
             furthest = std::max(furthest, std::fabs(y() - c.startY));
         }
         EXPECT_GT(furthest, 50) << c.name << ": the content follows past the end";

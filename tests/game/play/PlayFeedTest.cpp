@@ -115,8 +115,8 @@ TEST_F(PlayFeedTest, TheAdRowFollowsTheLastLineOnce)
     const auto& rows = play()->getTalks();
     ASSERT_EQ(static_cast<int>(rows.size()), lines + 1);
     EXPECT_EQ(rows.back()->kind, Talk::AD);
-    for (int i = 0; i < lines; ++i) {
-        EXPECT_EQ(rows[i]->talkId, i + 1);
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->talkId, static_cast<int>(i) + 1);
         EXPECT_NE(rows[i]->kind, Talk::AD);
     }
 }

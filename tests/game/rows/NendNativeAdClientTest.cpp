@@ -69,7 +69,8 @@ protected:
 
     static std::string textOf(engine::Node* box, const std::string& name)
     {
-        return dynamic_cast<engine::Label*>(box->getChildByName(name))->getString();
+        const auto* label = dynamic_cast<engine::Label*>(box->getChildByName(name));
+        return label ? label->getString() : "<no label " + name + ">";
     }
 };
 

@@ -221,11 +221,13 @@ TEST_F(RowGeometryTest, RefusalIsTheRareStampExactlyWhenItsDrawIsInTheBottomTent
         for (int i = 0; i < kStamps; ++i) {
             auto* stamp =
                 dynamic_cast<engine::Sprite*>(Talk::createWithStamp(false)->getChildren()[1]);
+            ASSERT_NE(stamp, nullptr);
             ASSERT_TRUE(stamp->getTexture() == rare || stamp->getTexture() == plain);
             shown.push_back(stamp->getTexture() == rare);
             if (i % 3 == 0) {
                 auto* approving =
                     dynamic_cast<engine::Sprite*>(Talk::createWithStamp(true)->getChildren()[1]);
+                ASSERT_NE(approving, nullptr);
                 ASSERT_EQ(approving->getTexture(), yes);
             }
         }
