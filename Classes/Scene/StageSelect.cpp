@@ -220,9 +220,6 @@ bool StageSelect::isTopScene() const
 
 void StageSelect::onFileSelected(int file)
 {
-    if (isSliding()) {
-        return;
-    }
     if (FileSelectLayer::isLocked(file)) {
         if (showAlert) {
             showAlert(engine::format("File%dをプレイするためにはFile%dをクリアしてください。", file, file - 1), "");

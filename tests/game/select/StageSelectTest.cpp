@@ -74,9 +74,10 @@ TEST_F(SelectTest, SlidesToTheStageListAndBackByTheHeaderWhoseButtonsRestDuringT
     EXPECT_EQ(harness.sceneStack().size(), 2u);
     EXPECT_EQ(game().screensSent().back(), "ファイルセレクト");
 
-    // Back from the file list returns to the title, once however often it is pressed.
-    ASSERT_TRUE(harness.tapNode(kBack));
-    ASSERT_TRUE(harness.tapNode(kBack));
+    // Back from the file list returns to the title, once however often it is asked for before
+    // the fade takes over (a second request would pop the title too and end the game).
+    header->onBack();
+    header->onBack();
     harness.stepSeconds(0.6);
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
     ASSERT_EQ(harness.sceneStack().size(), 1u);
