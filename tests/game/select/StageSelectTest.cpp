@@ -96,7 +96,8 @@ TEST_F(SelectTest, AnOpenRowPushesTheGameplaySceneForItsStageThroughAFade)
     harness.stepSeconds(0.3);
 
     ASSERT_TRUE(harness.tapNode("main_layer/stage_select/stage_button_11"));
-    ASSERT_TRUE(harness.tapNode("main_layer/stage_select/stage_button_11"));
+    // A second request before the fade takes over opens nothing more.
+    select->getStageSelectLayer()->onSelect(11);
     EXPECT_EQ(game().openedStages, (std::vector<int>{11}));
     EXPECT_TRUE(game().logged("select 11"));
     harness.stepFrames(1);
