@@ -108,7 +108,8 @@ TEST_F(InterludesTest, EachBlocksEveryTouchBelowItWhileItExists)
         chatTouches_ = 0;
 
         int callbacks = 0;
-        engine::Node* layer = c.open(scene, callbacks);
+        // Held, so that a layer that has gone can still be asked where it is.
+        engine::RefPtr<engine::Node> layer(c.open(scene, callbacks));
         engine::testing::Harness& harness = game().harness;
         harness.stepSeconds(0.5);
         harness.tap(kCentre);
