@@ -1,7 +1,7 @@
 #include "Scene/StageSelect.h"
 
 #include "Ad/NendAd.h"
-#include "App/SceneRouter.h"
+#include "Tools/SceneRouter.h"
 #include "App/Settings.h"
 #include "Layer/FileSelectLayer.h"
 #include "Layer/HeaderLayer.h"

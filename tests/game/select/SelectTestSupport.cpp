@@ -8,6 +8,7 @@
 #include "Manager/StageManager.h"
 #include "Scene/StageSelect.h"
 #include "Scene/Title.h"
+#include "Tools/SceneRouter.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
@@ -29,6 +30,8 @@ SelectGame::SelectGame()
     GameManager::getInstance()->resetForTests();
     auto recording = std::make_unique<RecordingHost>();
     host = recording.get();
+    // As AppDelegate does at start-up: the lists and the title ask the router for scenes.
+    SceneRouter::registerGameScenes();
     engine::HostBridge::setCurrent(std::move(recording));
     // The folders start-up adds to the search paths.
     engine::FileUtils& files = engine::FileUtils::getInstance();
