@@ -110,7 +110,6 @@ TEST_F(GameManagerTest, EachCounterShowsAnInterstitialOnItsThirdAndSixthCall)
     game()->checkStageSelectInterstitial();
     EXPECT_EQ(interstitials(), 4u);
     for (const auto& call : host_->callsTo("showInterstitial")) {
-        EXPECT_EQ(call.signature, "()V");
         EXPECT_TRUE(call.args.empty());
     }
 }

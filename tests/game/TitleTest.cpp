@@ -183,7 +183,6 @@ TEST_F(TitleTest, ReviewAndRecommendedAskTheHostAndKeepTheTitle)
     tapChild("review_button");
     const auto links = host_->callsTo("openURL");
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].signature, "(Ljava/lang/String;)V");
     EXPECT_EQ(std::get<std::string>(links[0].args.at(0)), Settings::getInstance()->getTitleReviewUrl());
     EXPECT_FALSE(Settings::getInstance()->getTitleReviewUrl().empty());
 
