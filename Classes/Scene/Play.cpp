@@ -165,8 +165,7 @@ void Play::initStage(int stage)
         engine::log("how-to-play dialog is not built yet");
     }
     if (stage == kCutStage) {
-        // The cut interlude hides the header while it plays; until it exists the header stays.
-        engine::log("cut interlude is not built yet");
+        openCut();
     }
 }
 

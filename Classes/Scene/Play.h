@@ -162,6 +162,11 @@ private:
 
     // PlayOverlays.cpp: removes an overlay the scene keeps track of and forgets it.
     void closeOverlay(engine::RefPtr<engine::Node>& overlay);
+    // PlayOverlays.cpp: the story's interludes over the chat: the prologue after the tutorial,
+    // the truth cut as stage 58 begins, the ending when stage 60 has been read.
+    void openPrologue();
+    void openCut();
+    void openEnding();
     // PlayOverlays.cpp: the two question prompts.
     void openStartReasoning(std::function<void()> onStart);
     void openPreNext(int nextStage);

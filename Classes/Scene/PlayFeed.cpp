@@ -38,8 +38,7 @@ void Play::nextTalk()
         if (stageInfo.id == kEndingStage) {
             engine::log("FIN");
             ++talkCount;
-            // The ending interlude takes over here once it exists.
-            engine::log("ending interlude is not built yet");
+            openEnding();
         } else if (stageInfo.id != kTutorialStage) {
             // The only ad of a stage's feed, after its last line.
             addTalk(Talk::createWithAd());

@@ -2,13 +2,19 @@
 
 #include <utility>
 
+#include "Layer/CutLayer.h"
+#include "Layer/EndLayer.h"
 #include "Layer/HeaderLayer.h"
 #include "Layer/HintLayer.h"
 #include "Layer/PreNextLayer.h"
+#include "Layer/PrologueLayer.h"
 #include "Layer/StartReasoningLayer.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "Manager/StageManager.h"
+#include "Tools/SceneRouter.h"
+#include "engine/Director.h"
+#include "engine/TransitionFade.h"
 #include "engine/Log.h"
 
 void Play::present(engine::Node* node, bool raiseHeader)
@@ -87,4 +93,38 @@ void Play::openProfile(int charaId, std::string charaName)
 void Play::openImage(std::string image)
 {
     engine::log("picture viewer is not built yet (%s)", image.c_str());
+}
+
+void Play::openPrologue()
+{
+    headerLayer->setVisible(false);
+    PrologueLayer* prologue = PrologueLayer::create();
+    prologue->setName("prologue");
+    // Once it has scrolled: the tutorial is done and the stage select opens above this scene.
+    prologue->callback = [] {
+        GameManager::getInstance()->endTutorial();
+        if (engine::Scene* select = SceneRouter::createStageSelectScene()) {
+            engine::Director::getInstance()->pushScene(engine::TransitionFade::create(0.5f, select));
+        }
+    };
+    present(prologue, false);
+}
+
+void Play::openCut()
+{
+    headerLayer->setVisible(false);
+    CutLayer* cut = CutLayer::create();
+    cut->setName("cut");
+    cut->callback = [this] { headerLayer->setVisible(true); };
+    present(cut, false);
+    cut->start();
+}
+
+void Play::openEnding()
+{
+    EndLayer* ending = EndLayer::create();
+    ending->setName("ending");
+    ending->callback = [this] { popScene(); };
+    present(ending, false);
+    ending->start();
 }

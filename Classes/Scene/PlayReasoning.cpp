@@ -143,13 +143,7 @@ void Play::showFooter()
 void Play::onNext()
 {
     if (stageInfo.id == kTutorialStage) {
-        // The prologue plays here once it exists; its end marks the tutorial as done and
-        // opens the stage select above this scene.
-        engine::log("prologue is not built yet");
-        GameManager::getInstance()->endTutorial();
-        if (engine::Scene* select = SceneRouter::createStageSelectScene()) {
-            engine::Director::getInstance()->pushScene(engine::TransitionFade::create(0.5f, select));
-        }
+        openPrologue();
         return;
     }
     if (stageInfo.id == kLastStageOfList) {

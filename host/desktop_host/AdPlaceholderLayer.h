@@ -25,6 +25,8 @@ public:
     engine::LayerColor* getPanel() const { return panel_; }
 
 private:
+    // The layer's own init, not hidden by ours; the overlay is built through create only.
+    using engine::Layer::init;
     AdPlaceholderLayer() = default;
 
 

@@ -22,6 +22,8 @@ public:
     float getRemainingSeconds() const { return remaining_; }
 
 private:
+    // The layer's own init, not hidden by ours; the overlay is built through create only.
+    using engine::Layer::init;
     RewardedVideoLayer() = default;
 
     void tick(float dt);

@@ -153,7 +153,7 @@ TEST_F(PlayAnswerTest, StageListAndShareFromTheFooter)
     EXPECT_EQ(harness_.sceneStack().size(), 1u) << "the title below the stage remains";
 }
 
-TEST_F(PlayAnswerTest, TheTutorialsNextEndsTheTutorial)
+TEST_F(PlayAnswerTest, TheTutorialsNextPlaysThePrologueThenOpensTheStageSelect)
 {
     openStage(0);
     readAll();
@@ -162,8 +162,19 @@ TEST_F(PlayAnswerTest, TheTutorialsNextEndsTheTutorial)
     play()->showFooter();
     harness_.stepFrames(1);
     ASSERT_TRUE(GameManager::getInstance()->isTutorial());
+    const std::size_t depth = harness_.sceneStack().size();
     ASSERT_TRUE(harness_.tapNode("main_layer/scroll_view/inner_container/talk_layer/answer_footer/footer_bg/next_button"));
+    // The prologue scrolls over the chat with the header hidden; nothing else happens yet.
+    ASSERT_NE(harness_.find("main_layer/prologue"), nullptr);
+    EXPECT_FALSE(play()->getHeaderLayer()->isVisible());
+    harness_.stepSeconds(30.0);
+    EXPECT_TRUE(GameManager::getInstance()->isTutorial());
+    EXPECT_EQ(harness_.sceneStack().size(), depth);
+    // Half a second after the scroll: the tutorial is done and the stage select comes on top.
+    harness_.stepSeconds(0.6 + 0.5);
     EXPECT_FALSE(GameManager::getInstance()->isTutorial());
+    EXPECT_EQ(harness_.sceneStack().size(), depth + 1);
+    EXPECT_NE(harness_.find("main_layer/file_select"), nullptr);
 }
 
 TEST_F(PlayAnswerTest, BackAsksTheHostAndOnlyYesLeaves)
