@@ -1,6 +1,8 @@
 #include "DesktopHost.h"
 
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -9,16 +11,22 @@
 #include <picojson.h>
 
 #include "AdPlaceholderLayer.h"
+#include "PicturesDirectory.h"
 #include "Manager/HostCalls.h"
 #include "Manager/NativeManager.h"
 #include "RewardedVideoLayer.h"
 #include "engine/Application.h"
+#include "engine/DelayTime.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/RemoveSelf.h"
 #include "engine/RenderView.h"
+#include "engine/Sequence.h"
 
 using engine::HostValue;
 
@@ -30,6 +38,11 @@ constexpr float kDesignHeight = 1136.0f;
 // would cover the dialogs' own buttons on a computer's screen.
 constexpr float kBannerWidth = 300.0f;
 constexpr float kBannerHeight = 250.0f;
+// The share notice: a dark strip near the top of the screen, above everything, taking no touch.
+constexpr float kNoticeWidth = 600.0f;
+constexpr float kNoticeFromTop = 20.0f;
+constexpr float kNoticePadding = 16.0f;
+constexpr float kNoticeFontSize = 22.0f;
 
 // The host method the game asks for, or null unless class, name and signature all match.
 const HostCalls::Method* lookUp(const std::string& cls, const std::string& name, const std::string& signature)
@@ -51,6 +64,21 @@ const std::string& str(const std::vector<HostValue>& args, std::size_t i)
     static const std::string none;
     const auto* s = i < args.size() ? std::get_if<std::string>(&args[i]) : nullptr;
     return s ? *s : none;
+}
+
+// "talk_mystery_2024-05-01_21-30-05.png" in local time; "..._2.png" and on for a second copy
+// within the same second.
+std::string datedPictureName(std::time_t when, int copy)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string name = std::string("talk_mystery_") + stamp;
+    if (copy > 1) {
+        name += "_" + std::to_string(copy);
+    }
+    return name + ".png";
 }
 
 double unixSeconds()
@@ -301,10 +329,77 @@ void DesktopHost::shareTwitter(const std::string& text, const std::string& image
     if (imagePath.empty()) {
         engine::log("desktop host: share (text only)");
     } else {
-        // A web link cannot carry a file: the player finds the picture here.
-        engine::log("desktop host: share with image %s", imagePath.c_str());
+        // A web link cannot carry a file: the player finds the picture in their pictures folder.
+        keepSharedPicture(imagePath);
     }
     openLink(shareLink(text));
+}
+
+void DesktopHost::keepSharedPicture(const std::string& imagePath)
+{
+    namespace fs = std::filesystem;
+    lastSavedPicture_.clear();
+    std::string dir = picturesDirectory_;
+    if (dir.empty()) {
+        if (headless()) {
+            engine::log("desktop host: share with image %s (headless: no copy kept)", imagePath.c_str());
+            return;
+        }
+        dir = PicturesDirectory::find();
+    }
+    std::error_code error;
+    if (dir.empty() || !fs::is_directory(dir, error)) {
+        engine::log("desktop host: no pictures folder \"%s\" for %s", dir.c_str(), imagePath.c_str());
+        showNotice("スクリーンショットを保存できませんでした\n保存先のフォルダがありません：" + dir);
+        return;
+    }
+    if (!fs::is_regular_file(imagePath, error)) {
+        engine::log("desktop host: no picture at %s to keep", imagePath.c_str());
+        showNotice("スクリーンショットを保存できませんでした\n画像がまだできていません");
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    fs::path target;
+    for (int copy = 1; copy < 100; ++copy) {
+        target = fs::path(dir) / datedPictureName(now, copy);
+        if (!fs::exists(target, error)) {
+            break;
+        }
+    }
+    if (!fs::copy_file(imagePath, target, fs::copy_options::none, error)) {
+        engine::log("desktop host: cannot copy %s to %s: %s", imagePath.c_str(), target.c_str(),
+                    error.message().c_str());
+        // Nothing half-written is left behind.
+        std::error_code ignored;
+        if (fs::exists(target, ignored) && fs::file_size(target, ignored) != fs::file_size(imagePath, ignored)) {
+            fs::remove(target, ignored);
+        }
+        showNotice("スクリーンショットを保存できませんでした\n" + dir + " に書き込めません");
+        return;
+    }
+    lastSavedPicture_ = target.string();
+    engine::log("desktop host: shared picture kept as %s", lastSavedPicture_.c_str());
+    showNotice("スクリーンショットを保存しました\n" + lastSavedPicture_);
+}
+
+void DesktopHost::showNotice(const std::string& text)
+{
+    removeOverlay(kNoticeName);
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size visible = director->getVisibleSize();
+    auto* label = engine::Label::createWithSystemFont(text, "", kNoticeFontSize,
+                                                      engine::Size{kNoticeWidth - 2 * kNoticePadding, 0},
+                                                      engine::TextHAlignment::CENTER);
+    label->setTextColor(engine::Color4B{255, 255, 255, 255});
+    const float height = label->getContentSize().height + 2 * kNoticePadding;
+    auto* notice = engine::LayerColor::create(engine::Color4B{24, 24, 32, 230}, kNoticeWidth, height);
+    notice->setPosition(engine::Vec2{origin.x + (visible.width - kNoticeWidth) / 2,
+                                     origin.y + visible.height - kNoticeFromTop - height});
+    label->setPosition(engine::Vec2{kNoticeWidth / 2, height / 2});
+    notice->addChild(label, 0, "text");
+    notice->runAction(engine::Sequence::create(engine::DelayTime::create(kNoticeSeconds), engine::RemoveSelf::create()));
+    attachRoot()->addChild(notice, 40, kNoticeName);
 }
 
 void DesktopHost::openURL(const std::string& url)

@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EventListenerCustom.h"
@@ -20,9 +21,11 @@
 // - Confirmation: an SDL message box with the two labels, answered at the next frame. Headless
 //   there is no box: the answer is one queued beforehand (queueConfirmAnswer), else it stays
 //   pending until a script or test answers through NativeManager.
-// - Share: a web share-intent link with the text, opened in the browser (the image path is
-//   logged); openURL opens http and https links in the browser. Never through a shell, and
-//   headless nothing is opened: the links are logged and kept.
+// - Share: a web share-intent link with the text, opened in the browser; openURL opens http
+//   and https links in the browser. Never through a shell, and headless nothing is opened: the
+//   links are logged and kept. A share with an image keeps a copy of it, named with the date
+//   and time, in the user's pictures folder, and a notice on screen says where it went or
+//   that it could not be saved. Headless, a copy is kept only in a folder set for it.
 // - Analytics: one JSON object per line in analytics.jsonl in the writable directory.
 //
 // Main thread only.
@@ -34,6 +37,9 @@ public:
     static constexpr const char* kBannerName = "ad_banner";
     static constexpr const char* kInterstitialName = "ad_interstitial";
     static constexpr const char* kVideoName = "ad_video";
+    static constexpr const char* kNoticeName = "share_notice";
+    // How long the share notice stays on screen.
+    static constexpr float kNoticeSeconds = 4.0f;
 
     DesktopHost();
     ~DesktopHost() override;
@@ -49,6 +55,11 @@ public:
     // Headless: the answer to the next confirmation that has none yet, oldest first.
     void queueConfirmAnswer(bool positive) { queuedAnswers_.push_back(positive); }
     bool isConfirmPending() const { return confirmPending_; }
+
+    // Where shared pictures are kept, in place of the user's pictures folder (players and tests).
+    void setPicturesDirectory(std::string dir) { picturesDirectory_ = std::move(dir); }
+    // The copy the last share kept ("" when it kept none).
+    const std::string& lastSavedPicture() const { return lastSavedPicture_; }
 
     // Links handed to the browser (or, headless, that would have been), oldest first.
     const std::vector<std::string>& openedLinks() const { return openedLinks_; }
@@ -73,6 +84,9 @@ private:
     void removeOverlay(const char* name);
     void closeVideo();
     void openLink(const std::string& url);
+    // Copies a shared picture into the pictures folder and says on screen how that went.
+    void keepSharedPicture(const std::string& imagePath);
+    void showNotice(const std::string& text);
     void appendAnalytics(const std::string& jsonLine);
     // Delivers a host answer at the start of the next frame, unless this host is gone by then.
     void answerLater(const char* eventName);
@@ -87,6 +101,8 @@ private:
     bool confirmPending_ = false;
     float videoSeconds_ = 5.0f;
     std::vector<std::string> openedLinks_;
+    std::string picturesDirectory_;
+    std::string lastSavedPicture_;
     // Expires with the host; work queued for later checks it first.
     std::shared_ptr<DesktopHost*> self_;
 };

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/RenderView.h"
+#include "sdl/DesktopInput.h"
 
 namespace engine {
 
@@ -163,6 +164,8 @@ struct Application::Loop {
             enterForeground();
             break;
         default:
+            // The wheel and keys, as engine events of their own.
+            dispatchDesktopInput(event, [this](float x, float y) { return toDesign(x, y); });
             break;
         }
     }

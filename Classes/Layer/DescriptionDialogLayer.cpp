@@ -1,0 +1,90 @@
+#include "Layer/DescriptionDialogLayer.h"
+
+#include <functional>
+#include <utility>
+
+#include "Layer/DialogShape.h"
+#include "Manager/GameManager.h"
+#include "engine/Button.h"
+#include "engine/Create.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+constexpr std::uint8_t kTicked = 255;
+constexpr std::uint8_t kUnticked = 0;
+// Where the box is drawn on the card: its lower left corner, from the card's lower left.
+constexpr float kCheckLeft = 125;
+constexpr float kCheckBottom = 45;
+// The close button's centre, in from the card's upper right corner.
+constexpr float kCloseInsetX = 30;
+constexpr float kCloseInsetY = 10;
+
+engine::Button* buttonOrEmpty(const char* image)
+{
+    engine::Button* button = engine::Button::create(image);
+    return button ? button : engine::Button::create();
+}
+
+// Runs `action` after the select sound when a touch that began on the button ends on it.
+void onRelease(engine::Button* button, std::function<void()> action)
+{
+    button->addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
+        if (type != engine::Button::TouchEventType::ENDED) {
+            return;
+        }
+        GameManager::getInstance()->playSe(GameManager::SELECT);
+        action();
+    });
+}
+
+} // namespace
+
+DescriptionDialogLayer* DescriptionDialogLayer::create()
+{
+    return engine::createWith(new DescriptionDialogLayer(), [](DescriptionDialogLayer& layer) { return layer.init(); });
+}
+
+bool DescriptionDialogLayer::init()
+{
+    if (!DialogShape::initDialog(*this, engine::Color4B{0, 0, 0, 200})) {
+        return false;
+    }
+    const float w = getContentSize().width;
+    const float h = getContentSize().height;
+
+    engine::Node* base = engine::Sprite::create("image/tutorial/base.png");
+    if (!base) {
+        base = engine::Node::create();
+        base->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
+    }
+    base->setPosition(w / 2, h / 2);
+    base->setName("base");
+    addChild(base);
+    const engine::Size baseSize = base->getContentSize();
+
+    // One picture, shown or fully transparent; a transparent button still takes touches.
+    engine::Button* check = buttonOrEmpty("image/tutorial/check.png");
+    const engine::Size checkSize = check->getContentSize();
+    check->setPosition(engine::Vec2{checkSize.width / 2 + kCheckLeft, checkSize.height / 2 + kCheckBottom});
+    check->setOpacity(kUnticked);
+    check->setName("check_box");
+    onRelease(check, [check] {
+        const bool tick = check->getOpacity() == kUnticked;
+        engine::KeyValueStore& store = engine::KeyValueStore::shared();
+        store.setBool(kHideKey, tick);
+        check->setOpacity(tick ? kTicked : kUnticked);
+        store.flush();
+    });
+    base->addChild(check);
+
+    engine::Button* close = buttonOrEmpty("image/tutorial/btn_close.png");
+    close->setPosition(engine::Vec2{baseSize.width - kCloseInsetX, baseSize.height - kCloseInsetY});
+    close->setName("close_button");
+    onRelease(close, [this] { removeFromParent(); });
+    base->addChild(close);
+
+    DialogShape::swallowTouches(*this);
+    return true;
+}
