@@ -165,7 +165,7 @@ struct Application::Loop {
             break;
         default:
             // The wheel and keys, as engine events of their own.
-            dispatchDesktopInput(event, [this](float x, float y) { return toDesign(x, y); });
+            dispatchDesktopInput(event, [this](int x, int y) { return toDesign(x, y); });
             break;
         }
     }

@@ -30,7 +30,7 @@ std::optional<Key> keyOf(const SDL_Keysym& keysym) {
 
 } // namespace
 
-bool dispatchDesktopInput(const SDL_Event& event, const std::function<Vec2(float x, float y)>& toDesign) {
+bool dispatchDesktopInput(const SDL_Event& event, const std::function<Vec2(int x, int y)>& toDesign) {
     switch (event.type) {
     case SDL_MOUSEWHEEL: {
         if (event.wheel.which == SDL_TOUCH_MOUSEID) {
@@ -41,8 +41,7 @@ bool dispatchDesktopInput(const SDL_Event& event, const std::function<Vec2(float
             steps = -steps;
         }
         if (steps != 0.0f) {
-            dispatchMouseWheel(steps, toDesign(static_cast<float>(event.wheel.mouseX),
-                                               static_cast<float>(event.wheel.mouseY)));
+            dispatchMouseWheel(steps, toDesign(event.wheel.mouseX, event.wheel.mouseY));
         }
         return true;
     }
