@@ -5,6 +5,7 @@
 
 #include "Layer/DialogShape.h"
 #include "Manager/GameManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/KeyValueStore.h"
@@ -25,18 +26,6 @@ engine::Button* buttonOrEmpty(const char* image)
 {
     engine::Button* button = engine::Button::create(image);
     return button ? button : engine::Button::create();
-}
-
-// Runs `action` after the select sound when a touch that began on the button ends on it.
-void onRelease(engine::Button* button, std::function<void()> action)
-{
-    button->addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
 }
 
 } // namespace
@@ -70,7 +59,7 @@ bool DescriptionDialogLayer::init()
     check->setPosition(engine::Vec2{checkSize.width / 2 + kCheckLeft, checkSize.height / 2 + kCheckBottom});
     check->setOpacity(kUnticked);
     check->setName("check_box");
-    onRelease(check, [check] {
+    ButtonActions::onRelease(check, [check] {
         const bool tick = check->getOpacity() == kUnticked;
         engine::KeyValueStore& store = engine::KeyValueStore::shared();
         store.setBool(kHideKey, tick);
@@ -82,7 +71,7 @@ bool DescriptionDialogLayer::init()
     engine::Button* close = buttonOrEmpty("image/tutorial/btn_close.png");
     close->setPosition(engine::Vec2{baseSize.width - kCloseInsetX, baseSize.height - kCloseInsetY});
     close->setName("close_button");
-    onRelease(close, [this] { removeFromParent(); });
+    ButtonActions::onRelease(close, [this] { removeFromParent(); });
     base->addChild(close);
 
     DialogShape::swallowTouches(*this);

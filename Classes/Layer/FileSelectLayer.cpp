@@ -1,6 +1,7 @@
 #include "Layer/FileSelectLayer.h"
 
 #include "Manager/GameManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Sprite.h"
@@ -14,18 +15,6 @@ constexpr float kHeight = 800.0f;
 constexpr float kHalfColumnGap = 6.0f;
 constexpr float kRowGap = 11.0f;
 constexpr const char* kLockIcon = "lock_icon";
-
-// Runs `action` after the SELECT effect when a touch that began on the button ends on it.
-void onRelease(engine::Button* button, std::function<void()> action)
-{
-    button->addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
-}
 
 } // namespace
 
@@ -65,7 +54,7 @@ bool FileSelectLayer::init()
         const float y = kHeight - bh / 2 - kRowGap - row * bh - row * kRowGap;
         button->setPosition(engine::Vec2{x, y});
         button->setName(engine::format("file_button_%d", n));
-        onRelease(button, [this, n] {
+        ButtonActions::onRelease(button, [this, n] {
             if (onSelect) {
                 onSelect(n);
             }

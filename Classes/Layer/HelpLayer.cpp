@@ -5,6 +5,7 @@
 #include "Layer/DialogShape.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
@@ -20,18 +21,6 @@ engine::Button* buttonOrEmpty(const char* image)
 {
     engine::Button* button = engine::Button::create(image);
     return button ? button : engine::Button::create();
-}
-
-// Runs `action` after the select sound when a touch that began on the button ends on it.
-void onRelease(engine::Button* button, std::function<void()> action)
-{
-    button->addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
 }
 
 } // namespace
@@ -56,7 +45,7 @@ bool HelpLayer::init(std::function<void()> onConfirm, std::function<void()> onRe
     confirmation->setPosition(engine::Vec2{w / 2, h - kTopBand - confirmationHeight / 2});
     confirmation->setName("confirmation_button");
     // The opener closes the dialog from inside onConfirm: nothing here may follow it.
-    onRelease(confirmation, [onConfirm = std::move(onConfirm)] {
+    ButtonActions::onRelease(confirmation, [onConfirm = std::move(onConfirm)] {
         if (onConfirm) {
             onConfirm();
         }
@@ -68,7 +57,7 @@ bool HelpLayer::init(std::function<void()> onConfirm, std::function<void()> onRe
     back->setPosition(engine::Vec2{
         w / 2, confirmation->getPositionY() - confirmationHeight / 2 - kButtonGap - backHeight / 2});
     back->setName("return_button");
-    onRelease(back, [this, onReturn = std::move(onReturn)] {
+    ButtonActions::onRelease(back, [this, onReturn = std::move(onReturn)] {
         // Leaving the scene may drop the last reference to the dialog before close() runs.
         engine::RefPtr<HelpLayer> keep(this);
         if (onReturn) {

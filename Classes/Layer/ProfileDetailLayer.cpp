@@ -9,6 +9,7 @@
 #include "Layer/DialogShape.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/FileUtils.h"
@@ -40,18 +41,6 @@ engine::Button* buttonOrEmpty(const char* image)
 {
     engine::Button* button = engine::Button::create(image);
     return button ? button : engine::Button::create();
-}
-
-// Runs `action` after the select sound when a touch that began on the button ends on it.
-void onRelease(engine::Button* button, std::function<void()> action)
-{
-    button->addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
 }
 
 } // namespace
@@ -151,14 +140,14 @@ bool ProfileDetailLayer::init(int characterId, std::string name)
     engine::Button* close = buttonOrEmpty("image/profile/detail/btn_close.png");
     close->setPosition(engine::Vec2{close->getContentSize().width / 2, close->getContentSize().height / 2});
     close->setName("close_button");
-    onRelease(close, [this] { removeFromParent(); });
+    ButtonActions::onRelease(close, [this] { removeFromParent(); });
     card->addChild(close);
 
     engine::Button* share = buttonOrEmpty("image/profile/detail/btn_tw.png");
     share->setPosition(
         engine::Vec2{cw - share->getContentSize().width / 2, share->getContentSize().height / 2});
     share->setName("share_button");
-    onRelease(share, [name] {
+    ButtonActions::onRelease(share, [name] {
         const std::string path = engine::FileUtils::getInstance().getWritablePath() + kScreenshotFile;
         NativeManager::shareTwitter(shareText(name), path, [] {});
     });

@@ -7,6 +7,7 @@
 #include "Layer/ProfileDetailLayer.h"
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Label.h"
@@ -19,18 +20,6 @@ constexpr float kHeaderBand = 100;
 constexpr float kGap = 20;
 constexpr float kButtonGap = 15;
 constexpr float kTitleFontSize = 45;
-
-// Runs `action` after the select sound when a touch that began on the button ends on it.
-void onRelease(engine::Button* button, std::function<void()> action)
-{
-    button->addTouchEventListener([action = std::move(action)](engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
-}
 
 } // namespace
 
@@ -64,7 +53,7 @@ bool ProfileLayer::init()
         const float buttonHeight = button->getContentSize().height;
         button->setPosition(engine::Vec2{w / 2, top - buttonHeight / 2});
         button->setName(engine::format("profile_button_%d", i));
-        onRelease(button, [this, i, w, h] {
+        ButtonActions::onRelease(button, [this, i, w, h] {
             ProfileDetailLayer* card = ProfileDetailLayer::create(i, "");
             card->setPosition(w / 2, h / 2);
             card->setName("profile_card");

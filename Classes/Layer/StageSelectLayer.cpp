@@ -3,6 +3,7 @@
 #include "Layer/FileSelectLayer.h"
 #include "Manager/GameManager.h"
 #include "Manager/StageManager.h"
+#include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Label.h"
@@ -18,20 +19,6 @@ constexpr float kTitleWidth = 450.0f;
 constexpr float kSideMargin = 30.0f;
 constexpr const char* kTitle = "title";
 constexpr const char* kState = "state";
-
-// Runs `action` after the SELECT effect when a touch that began on the button ends on it,
-// unless `refuses` says no: then nothing happens, not even the sound.
-void onRelease(engine::Button* button, std::function<bool()> refuses, std::function<void()> action)
-{
-    button->addTouchEventListener([refuses = std::move(refuses), action = std::move(action)](
-                                      engine::Ref*, engine::Button::TouchEventType type) {
-        if (type != engine::Button::TouchEventType::ENDED || refuses()) {
-            return;
-        }
-        GameManager::getInstance()->playSe(GameManager::SELECT);
-        action();
-    });
-}
 
 } // namespace
 
@@ -100,13 +87,16 @@ void StageSelectLayer::setCell(int file)
             const engine::Size rowSize = row->getContentSize();
             state->setPosition(rowSize.width - state->getContentSize().width / 2 - kSideMargin, rowSize.height / 2);
         }
-        onRelease(
-            row, [stage] { return GameManager::getInstance()->getStageState(stage) == GameManager::LOCK; },
+        // A locked row takes the release silently, without the sound.
+        ButtonActions::onRelease(
+            row,
             [this, stage] {
                 if (onSelect) {
                     onSelect(stage);
                 }
-            });
+            },
+            ButtonActions::Sound::Select,
+            [stage] { return GameManager::getInstance()->getStageState(stage) != GameManager::LOCK; });
     }
 }
 
