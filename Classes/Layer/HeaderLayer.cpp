@@ -1,5 +1,7 @@
 #include "Layer/HeaderLayer.h"
 
+#include "Layer/ProfileLayer.h"
+
 #include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
@@ -135,6 +137,12 @@ void HeaderLayer::openProfile()
     if (profileLayer || !getParent()) {
         return;
     }
-    // The cast list is the next screen to be built; until then the button only sounds.
-    engine::log("cast list is not built yet");
+    ProfileLayer* list = ProfileLayer::create();
+    list->setName("profile_list");
+    const engine::Size area = getParent()->getContentSize();
+    list->setPosition(area.width / 2, area.height / 2);
+    getParent()->addChild(list);
+    profileLayer = list;
+    // The header stays above the list, so that its back button closes it.
+    setLocalZOrder(list->getLocalZOrder() + 1);
 }

@@ -161,8 +161,7 @@ void Play::initStage(int stage)
     NativeManager::hideRectangle();
 
     if (!engine::KeyValueStore::shared().getBool("hideTutorialDialog", false)) {
-        // The how-to-play dialog opens here once it exists.
-        engine::log("how-to-play dialog is not built yet");
+        openDescription();
     }
     if (stage == kCutStage) {
         openCut();
@@ -186,9 +185,7 @@ void Play::onBack()
 {
     for (engine::Node* child : getChildren()) {
         if (helpLayer && child == helpLayer.get()) {
-            // The help dialog closes itself through its own close once it exists.
-            child->removeFromParent();
-            helpLayer.reset();
+            closeHelp();
             return;
         }
         if (imageLayer && child == imageLayer.get()) {

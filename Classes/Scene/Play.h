@@ -162,6 +162,11 @@ private:
 
     // PlayOverlays.cpp: removes an overlay the scene keeps track of and forgets it.
     void closeOverlay(engine::RefPtr<engine::Node>& overlay);
+    // PlayOverlays.cpp: closes the help dialog (its banner goes with it) and forgets it.
+    void closeHelp();
+    // PlayOverlays.cpp: the how-to-play dialog, shown as a stage is set up until its box is
+    // ticked.
+    void openDescription();
     // PlayOverlays.cpp: the story's interludes over the chat: the prologue after the tutorial,
     // the truth cut as stage 58 begins, the ending when stage 60 has been read.
     void openPrologue();

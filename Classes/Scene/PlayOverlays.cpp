@@ -3,10 +3,14 @@
 #include <utility>
 
 #include "Layer/CutLayer.h"
+#include "Layer/DescriptionDialogLayer.h"
 #include "Layer/EndLayer.h"
 #include "Layer/HeaderLayer.h"
+#include "Layer/HelpLayer.h"
 #include "Layer/HintLayer.h"
+#include "Layer/ImageLayer.h"
 #include "Layer/PreNextLayer.h"
+#include "Layer/ProfileDetailLayer.h"
 #include "Layer/PrologueLayer.h"
 #include "Layer/StartReasoningLayer.h"
 #include "Manager/GameManager.h"
@@ -14,8 +18,8 @@
 #include "Manager/StageManager.h"
 #include "Tools/SceneRouter.h"
 #include "engine/Director.h"
-#include "engine/TransitionFade.h"
 #include "engine/Log.h"
+#include "engine/TransitionFade.h"
 
 void Play::present(engine::Node* node, bool raiseHeader)
 {
@@ -51,7 +55,33 @@ void Play::openHelp()
     if (helpLayer) {
         return;
     }
-    engine::log("help dialog is not built yet");
+    // Confirming shows the question again, whose button then only closes it; returning leaves.
+    helpLayer = HelpLayer::create(
+        [this] {
+            openStartReasoning([] {});
+            closeHelp();
+        },
+        [this] { popScene(); });
+    helpLayer->setName("help");
+    present(helpLayer.get());
+}
+
+void Play::closeHelp()
+{
+    engine::RefPtr<engine::Node> help = std::move(helpLayer);
+    if (auto* dialog = dynamic_cast<HelpLayer*>(help.get())) {
+        // Often closing from its own button: it lives to the end of the frame.
+        help->retain();
+        help->autorelease();
+        dialog->close();
+    }
+}
+
+void Play::openDescription()
+{
+    DescriptionDialogLayer* description = DescriptionDialogLayer::create();
+    description->setName("description");
+    present(description, false);
 }
 
 void Play::openHint(bool fromHeader)
@@ -87,12 +117,18 @@ void Play::closeOverlay(engine::RefPtr<engine::Node>& overlay)
 
 void Play::openProfile(int charaId, std::string charaName)
 {
-    engine::log("profile card is not built yet (%d %s)", charaId, charaName.c_str());
+    ProfileDetailLayer* card = ProfileDetailLayer::create(charaId, std::move(charaName));
+    card->setName("profile_detail");
+    present(card, false);
+    // The picture a share sends shows the card just opened.
+    card->saveScreenShot();
 }
 
 void Play::openImage(std::string image)
 {
-    engine::log("picture viewer is not built yet (%s)", image.c_str());
+    imageLayer = ImageLayer::create(std::move(image));
+    imageLayer->setName("image_viewer");
+    present(imageLayer.get());
 }
 
 void Play::openPrologue()

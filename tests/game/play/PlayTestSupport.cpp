@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HostBridge.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
@@ -39,6 +40,9 @@ void PlayFixture::SetUp()
     }
     StageManager::getInstance()->initialize();
     GameManager::getInstance()->initialize();
+    // A player who has ticked "do not show again": the how-to dialog would cover every stage.
+    // Its own tests clear this.
+    engine::KeyValueStore::shared().setBool("hideTutorialDialog", true);
     // As AppDelegate does at start-up: the title's start button asks the router for Play.
     SceneRouter::registerGameScenes();
 }

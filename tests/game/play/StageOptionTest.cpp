@@ -49,8 +49,9 @@ TEST(StageOption, OpensTheStageAboveTheTitleBeforeTheScriptStarts)
     fs::create_directories(dir);
     const std::string shot = (dir / "stage.png").string();
     const std::string script = (dir / "steps.txt").string();
-    // The first tap already lands in the chat: the script waits for the stage.
-    std::ofstream(script) << "tap 5 568\ntap 5 568\nwait 0.2\nshot " << shot << "\n";
+    // The first step already finds the stage's how-to dialog to close: the script waits for
+    // the stage.
+    std::ofstream(script) << "close\ntap 5 568\nwait 0.2\nshot " << shot << "\n";
     const std::string command = std::string(TM_BINARY_DIR) + "/talk_mystery --headless --stage 1 --base-url " +
                                 "http://127.0.0.1:9/ --data-dir " + (dir / "data").string() + " --script " + script +
                                 " 2>&1";
