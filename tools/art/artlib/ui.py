@@ -159,19 +159,6 @@ def stamp(kind):
     return c
 
 
-def word_art(w, h, text, color="#e0524f", size=None, outline="#ffffff", shadow=S.INK, kind="bold",
-             tilt=0):
-    """Big slam lettering with a thick outline and a hard shadow."""
-    c = Canvas(w, h)
-    sz = size or fit_size(text, int(h * 0.62), w - 40, kind)
-    c.text((w / 2 + 5, h / 2 + 6), text, sz, shadow, kind=kind, stroke=max(4, sz // 9), stroke_fill=shadow)
-    c.text((w / 2, h / 2), text, sz, color, kind=kind, stroke=max(4, sz // 9), stroke_fill=outline)
-    img = c.result()
-    if tilt:
-        img = img.rotate(tilt, resample=3, expand=False)
-    return img
-
-
 def slam_word(w, h, parts, fill_top, fill_bottom, outline, rim="#ffffff", depth=(6, 8), margin=(36, 14),
               tilt=0):
     """Manga lettering that slams in: characters of their own sizes on one baseline, a gradient
