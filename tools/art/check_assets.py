@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every picture and sound the game loads is in Resources/, at the size its layout needs.
+"""Checks that every picture and sound the game loads is in Resources/, at the size its layout needs,
+and that pictures leave empty the bands their layout covers or that would cut a drawing off.
 
 Exits 0 when all is there; otherwise prints what is missing or mis-sized and exits 1.
 Run with Debian's interpreter: /usr/bin/python3 tools/art/check_assets.py
@@ -15,6 +16,20 @@ except ImportError:  # sizes are then left unchecked; presence is still checked
 
 
 MUSIC_LIMIT = 300_000  # bytes per tune
+
+
+def band_problems(path, rel):
+    """Sides of the picture that something else covers, or that would cut a drawing off, must be empty."""
+    problems = []
+    with Image.open(path) as img:
+        alpha = img.convert("RGBA").getchannel("A")
+    w, h = alpha.size
+    for side, depth in R.CLEAR_BANDS.get(rel, []):
+        box = {"left": (0, 0, depth, h), "right": (w - depth, 0, w, h),
+               "top": (0, 0, w, depth), "bottom": (0, h - depth, w, h)}[side]
+        if alpha.crop(box).getbbox() is not None:
+            problems.append(f"{rel}: something is drawn in its {side} {depth}, which must stay empty")
+    return problems
 
 
 def size_problems(path, rel):
@@ -38,22 +53,27 @@ def size_problems(path, rel):
 
 
 def main():
-    missing, wrong = [], []
+    missing, wrong, covered = [], [], []
     for rel in R.required_images() + R.SOUNDS:
         path = R.RESOURCES / rel
         if not path.is_file():
             missing.append(rel)
         elif rel.endswith(".png"):
             wrong += size_problems(path, rel)
+            if Image is not None:
+                covered += band_problems(path, rel)
         elif rel.startswith("sound/bgm_") and path.stat().st_size > MUSIC_LIMIT:
             wrong.append(f"{rel}: {path.stat().st_size} bytes, music must stay within {MUSIC_LIMIT}")
     for rel in missing:
         print(f"missing: Resources/{rel}")
     for line in wrong:
         print(f"size: {line}")
+    for line in covered:
+        print(f"band: {line}")
     total = len(R.required_images()) + len(R.SOUNDS)
-    if missing or wrong:
-        print(f"{len(missing)} missing, {len(wrong)} mis-sized of {total} assets")
+    if missing or wrong or covered:
+        print(f"{len(missing)} missing, {len(wrong)} mis-sized, {len(covered)} drawn where they must stay empty, "
+              f"of {total} assets")
         return 1
     print(f"all {total} assets present")
     return 0

@@ -80,7 +80,7 @@ def fixed_pictures(cast):
         "image/result/btn_screen.png": screens.tap_screen,
         "image/result/seikai.png": lambda: screens.verdict(True),
         "image/result/huseikai.png": lambda: screens.verdict(False),
-        "image/result/btn_close.png": lambda: b(300, 90, "閉じる", "navy", icon="cross"),
+        "image/result/btn_close.png": lambda: b(300, 90, "閉じる", "light", icon="cross_disc"),
 
         "image/giveup/word.png": screens.giveup_word,
         "image/giveup/btn_tw.png": lambda: b(480, 90, "シェアして答えを見る", "share", icon="share"),

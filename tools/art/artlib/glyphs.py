@@ -59,6 +59,12 @@ def cross(c, cx, cy, r, col):
     c.line([(cx - r * 0.6, cy + r * 0.6), (cx + r * 0.6, cy - r * 0.6)], col, w)
 
 
+def cross_disc(c, cx, cy, r, col, mark="#ffffff"):
+    """A close mark: a filled disc with a cross cut out of it."""
+    c.circle(cx, cy, r, fill=col)
+    cross(c, cx, cy, r * 0.62, mark)
+
+
 def check(c, cx, cy, r, col):
     c.line([(cx - r * 0.7, cy), (cx - r * 0.2, cy + r * 0.55), (cx + r * 0.8, cy - r * 0.6)], col, r * 0.32)
 

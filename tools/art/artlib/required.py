@@ -80,6 +80,18 @@ EXACT_SIZES = {
 MAX_SIZES = {f"image/stage/file_{n}.png": (314, 252) for n in range(1, 7)}
 MAX_SIZES.update({f"image/profile/profile_btn_{i}.png": (640, 100) for i in range(8)})
 
+# Bands along a picture's sides that must stay fully transparent: (side, depth in design units).
+# A depth of 1 only asks that nothing touches that edge, which would mean a drawing was cut off.
+CLEAR_BANDS = {
+    # the hint and try-again row lies over the card's last 40; the card ends above it
+    "image/result/watase.png": [("bottom", 40)],
+    # the word grows from its centre as it bounces in: at 1.3 times (0.1 s in) its first 38
+    # columns lie left of the screen, so its letters start further in
+    "image/cutin/word.png": [("left", 38), ("top", 1), ("right", 1), ("bottom", 1)],
+    "image/result/seikai.png": [("left", 1), ("top", 1), ("right", 1), ("bottom", 1)],
+    "image/result/huseikai.png": [("left", 1), ("top", 1), ("right", 1), ("bottom", 1)],
+}
+
 
 def _load(path):
     try:

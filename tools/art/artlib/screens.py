@@ -294,7 +294,9 @@ def cutin_base(cast):
 
 
 def cutin_word():
-    return ui.word_art(440, 170, "見破った！", color="#ffe45c", outline=S.INK, shadow="#ffffff", tilt=4)
+    # the kanji big, the kana a size down, as lettering slammed onto a page
+    parts = [("見", 120), ("破", 120), ("っ", 92), ("た", 100), ("！", 120)]
+    return ui.slam_word(440, 170, parts, "#fff6a0", "#ffc21a", S.INK, margin=(44, 40), tilt=4)
 
 
 # --- dialogs ---------------------------------------------------------------------------------
@@ -306,34 +308,67 @@ def result_bg():
     return c
 
 
+WATASE_UNDER_ROW = 40  # the button row's top lies this far above the picture's bottom
+
+
 def watase(cast):
-    """The partner's reaction to a wrong answer; its bottom 40 lie under the button row."""
+    """The partner's reaction to a wrong answer.
+
+    The card ends above the button row: the row covers the picture's last 40, so that band is
+    left empty and the buttons sit just under the card instead of over its edge.
+    """
     w, h = 560, 400
     c = Canvas(w, h)
-    c.rrect((10, 10, w - 10, h - 10), 36, fill="#ffffff", outline="#c6d3e8", width=4)
-    face = big_icon(cast, 1, 190)
-    c.paste(face, (34, 40))
-    c.text((129, 254), (cast.get(1) or {}).get("name", ""), 20, S.INK_SOFT)
-    speech(c, (250, 40, 536, 200), "おしい！\nもう一回\nよく読んでみな", 30, fill="#fff3c2", ink=S.INK,
-           tail_to=(226, 150))
-    c.text((393, 246), "ダメ男はまだ", 24, S.INK_SOFT)
-    c.text((393, 280), "トークの中にいる", 24, S.INK_SOFT)
+    bottom = h - WATASE_UNDER_ROW - 16
+    c.shadow((10, 10, w - 10, bottom - 4), 36, blur=3, offset=(0, 4), color=(0, 0, 0, 45))
+    c.rrect((10, 8, w - 10, bottom), 36, fill="#ffffff", outline="#c6d3e8", width=4)
+    face = big_icon(cast, 1, 170)
+    c.paste(face, (36, 34))
+    c.text((121, 228), (cast.get(1) or {}).get("name", ""), 20, S.INK_SOFT)
+    speech(c, (246, 34, 534, 180), "おしい！\nもう一回\nよく読んでみな", 30, fill="#fff3c2", ink=S.INK,
+           tail_to=(222, 130))
+    c.text((390, 214), "ダメ男はまだ", 24, S.INK_SOFT)
+    c.text((390, 246), "トークの中にいる", 24, S.INK_SOFT)
+    # the card's foot points down at the choices below it
+    c.rect((14, 272, w - 14, 274), fill="#e3eaf5")
+    c.text((w / 2, 302), "どうする？", 22, S.INK_SOFT)
+    for x in (w / 2 - 78, w / 2 + 78):
+        c.polygon([(x - 9, 296), (x + 9, 296), (x, 308)], fill=S.GOLD)
     return c
 
 
 def tap_screen():
+    """The tap-to-continue card: the whole screen is the button, so the card shows a tap on one."""
     w, h = 560, 360
     c = Canvas(w, h)
     c.rrect((10, 10, w - 10, h - 10), 40, fill=S.INK)
     dots(c, w, h, (255, 255, 255, 18), step=36, r=4)
     c.clip_to(lambda d, cv: d.rounded_rectangle(cv.box((10, 10, w - 10, h - 10)), radius=cv.px(40), fill=255))
-    glyphs.magnifier(c, w / 2, 130, 70, S.GOLD)
-    c.text((w / 2, 250), "判定中…", 40, "#ffffff")
-    c.text((w / 2, 305), "画面をタップして結果を見る", 24, S.GOLD)
+    c.rrect((22, 22, w - 22, h - 22), 30, outline=S.GOLD, width=3)
+    glyphs.magnifier(c, 170, 78, 30, S.GOLD)
+    c.text((w / 2 + 26, 78), "判定中…", 40, "#ffffff")
+    # a big key-like plate to tap, with a hand tapping it and the rings of the tap
+    top, bottom, lip = S.BUTTONS["orange"]
+    bx0, by0, bx1, by1 = 48, 138, w - 48, 232
+    c.rrect((bx0, by0 + 6, bx1, by1 + 6), 46, fill=lip)
+    c.gradient((bx0, by0, bx1, by1), top, bottom, r=46)
+    c.rrect((bx0 + 10, by0 + 5, bx1 - 10, by0 + 38), 20, fill=(255, 255, 255, 50))
+    label = "タップして結果を見る"
+    sz = fit_size(label, 36, 312)
+    lx = bx0 + 30 + 156
+    c.text((lx, (by0 + by1) / 2 + 2), label, sz, darken(bottom, 0.35))
+    c.text((lx, (by0 + by1) / 2), label, sz, "#ffffff")
+    tip = (bx1 - 58, by1 - 12)
+    for k, r in enumerate((16, 28, 40)):
+        c.arc((tip[0] - r, tip[1] - r, tip[0] + r, tip[1] + r), 120, 330, (255, 255, 255, 230 - 60 * k), 4)
+    hand = finger().result().resize((82, 104), Image.LANCZOS)
+    c.paste(hand, tip)
+    c.text((w / 2 - 30, 290), "画面のどこをタップしてもOK", 22, S.GOLD)
     return c
 
 
 def verdict(correct):
+    """The verdict: a red seal for a right answer, a blue cross under a stamped plate for a wrong one."""
     w, h = 560, 320
     c = Canvas(w, h)
     if correct:
@@ -342,10 +377,30 @@ def verdict(correct):
         c.circle(w / 2, h / 2, 112, outline="#e0524f", width=14)
         c.text((w / 2, h / 2 - 8), "正解！", 64, "#e0524f")
         c.text((w / 2, h / 2 + 70), "CORRECT", 24, S.GOLD_DARK)
-    else:
-        c.rrect((30, 60, w - 30, h - 60), 40, fill="#5b6a86")
-        glyphs.cross(c, 120, h / 2, 46, "#ffffff")
-        c.text((w / 2 + 50, h / 2 - 4), "不正解…", 70, "#ffffff")
+        return c
+    blue, deep = S.BUTTONS["blue"][1], S.BUTTONS["blue"][2]
+    cx, cy, arm = w / 2, h / 2, 106
+    bars = [[(cx - arm, cy - arm), (cx + arm, cy + arm)], [(cx - arm, cy + arm), (cx + arm, cy - arm)]]
+
+    def stroke(dx, dy, col, width):
+        for pts in bars:
+            c.line([(x + dx, y + dy) for x, y in pts], col, width)
+            for x, y in pts:  # round ends, like a mark drawn with a thick brush
+                c.circle(x + dx, y + dy, width / 2, fill=col)
+    stroke(4, 7, (0, 0, 0, 90), 86)
+    stroke(0, 0, "#ffffff", 86)
+    stroke(0, 0, blue, 64)
+    # the stamp: a tilted white plate with a double border, as if pressed over the cross
+    pw, ph = 390, 132
+    plate = Canvas(pw, ph)
+    plate.rrect((4, 4, pw - 4, ph - 4), 24, fill="#ffffff", outline=deep, width=8)
+    plate.rrect((15, 15, pw - 15, ph - 15), 15, outline=blue, width=3)
+    plate.text((pw / 2, ph / 2 - 12), "不正解…", 70, deep)
+    plate.text((pw / 2, ph / 2 + 38), "INCORRECT", 18, blue)
+    img = plate.result().rotate(-7, resample=Image.BICUBIC, expand=True)
+    c.shadow((cx - pw / 2 + 10, cy - ph / 2 + 6, cx + pw / 2 - 10, cy + ph / 2 + 2), 26, blur=6,
+             offset=(0, 6), color=(0, 0, 0, 110))
+    c.paste(img, (cx - img.size[0] / 2, cy - img.size[1] / 2))
     return c
 
 

@@ -25,8 +25,13 @@ BUTTONS = {
     "grey": ("#b3bccb", "#8a94a6", "#636c7d"),
     "share": ("#4cc0ff", "#1d9bf0", "#1474b6"),
     "navy": ("#3b4a70", "#24304d", "#141b2e"),
+    # closing over a darkened screen: a white key with navy type stands out where navy would not
+    "light": ("#ffffff", "#dfe5ef", "#8d98ae"),
     "gold": ("#ffd77a", "#f2b53c", "#b9821d"),
 }
+
+# Label colour of the families whose face is too light for white type
+BUTTON_INK = {"light": INK}
 
 HEADER_TOP = "#34405f"
 HEADER_BOTTOM = "#1f2a44"

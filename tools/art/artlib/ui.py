@@ -1,13 +1,13 @@
 """Buttons, bars, bubbles, stamps and the other interface pieces."""
 import math
 
-from .canvas import Canvas, darken, fit_size, lighten, rgba, text_size
+from .canvas import Canvas, darken, fit_size, font, lighten, mix, rgba, text_size
 from . import glyphs
 from . import style as S
 
 
 def button(w, h, label, family="orange", size=None, icon=None, sub=None, radius=None):
-    """A rounded, slightly raised button with its label drawn in white bold type."""
+    """A rounded, slightly raised button with its label in bold type (white, or navy on a light face)."""
     top, bottom, lip = S.BUTTONS[family]
     c = Canvas(w, h)
     r = radius if radius is not None else min(h / 2 - 2, 28)
@@ -16,6 +16,10 @@ def button(w, h, label, family="orange", size=None, icon=None, sub=None, radius=
     c.rrect((m, m + 4, w - m, h - m), r, fill=lip)
     c.gradient((m, m, w - m, h - m - 5), top, bottom, r=r)
     c.rrect((m + 6, m + 3, w - m - 6, m + (h - 2 * m) * 0.42), r * 0.8, fill=(255, 255, 255, 46))
+    ink = S.BUTTON_INK.get(family, "#ffffff")
+    if family in S.BUTTON_INK:
+        # a light face needs an edge of its own, or it melts into a light screen
+        c.rrect((m, m, w - m, h - m - 5), r, outline=lip, width=2)
     text_h = h - 2 * m - 5
     cy = m + text_h / 2
     if sub:
@@ -32,10 +36,12 @@ def button(w, h, label, family="orange", size=None, icon=None, sub=None, radius=
         total = iw + 10 + tw
         ix = w / 2 - total / 2 + iw / 2
         cx = ix + iw / 2 + 10 + tw / 2
-    c.text((cx, cy + 1.5), label, sz, darken(bottom, 0.35))
-    c.text((cx, cy), label, sz, "#ffffff")
+    # white type sits on a darker shadow; dark type on a light face is embossed with white
+    emboss = "#ffffff" if family in S.BUTTON_INK else darken(bottom, 0.35)
+    c.text((cx, cy + 1.5), label, sz, emboss)
+    c.text((cx, cy), label, sz, ink)
     if icon:
-        getattr(glyphs, icon)(c, ix, cy, text_h * 0.3, "#ffffff")
+        getattr(glyphs, icon)(c, ix, cy, text_h * 0.3, ink)
     if sub:
         ssz = fit_size(sub, int(text_h * 0.2), avail)
         c.text((w / 2, cy + text_h * 0.36), sub, ssz, (255, 255, 255, 225))
@@ -153,16 +159,66 @@ def stamp(kind):
     return c
 
 
-def word_art(w, h, text, color="#e0524f", size=None, outline="#ffffff", shadow=S.INK, kind="bold",
-             tilt=0):
-    """Big slam lettering with a thick outline and a hard shadow."""
+def slam_word(w, h, parts, fill_top, fill_bottom, outline, rim="#ffffff", depth=(6, 8), margin=(36, 14),
+              tilt=0):
+    """Manga lettering that slams in: characters of their own sizes on one baseline, a gradient
+    face, a thick outline, a white rim and a hard extruded shadow.
+
+    parts: (text, size) pairs; the whole word is scaled to fit inside the margins. The left
+    margin is kept clear because the word grows from its centre as it bounces.
+    """
+    from PIL import Image, ImageDraw
     c = Canvas(w, h)
-    sz = size or fit_size(text, int(h * 0.62), w - 40, kind)
-    c.text((w / 2 + 5, h / 2 + 6), text, sz, shadow, kind=kind, stroke=max(4, sz // 9), stroke_fill=shadow)
-    c.text((w / 2, h / 2), text, sz, color, kind=kind, stroke=max(4, sz // 9), stroke_fill=outline)
+    k = c.ss
+    rim_w, line_w = 14, 8  # how far the white rim and the navy outline reach past the letters
+    # measure each piece's ink (left, right, top and bottom around its origin on the baseline)
+    pieces = []
+    for text, size in parts:
+        f = font("bold", size * k)
+        box = f.getbbox(text, anchor="ls")
+        mask = Image.new("L", (box[2] - box[0] + 4, box[3] - box[1] + 4), 0)
+        ImageDraw.Draw(mask).text((2 - box[0], 2 - box[1]), text, font=f, fill=255, anchor="ls")
+        ink = mask.getbbox()
+        pieces.append((text, size, box[0] + ink[0] - 2, box[0] + ink[2] - 2, box[1] + ink[1] - 2,
+                       box[1] + ink[3] - 2))
+    gap = -2 * k
+    total = sum(p[3] - p[2] for p in pieces) + gap * (len(pieces) - 1)
+    top, bottom = min(p[4] for p in pieces), max(p[5] for p in pieces)
+    avail_w = (w - margin[0] - margin[1] - 2 * rim_w - depth[0]) * k
+    # the tilt lifts one end and lowers the other by up to half the width times its sine
+    lift = (w - margin[0] - margin[1]) / 2 * abs(math.sin(math.radians(tilt)))
+    avail_h = (h - 2 * rim_w - depth[1] - 2 * lift - 2) * k
+    scale = min(1.0, avail_w / total, avail_h / (bottom - top))
+    x = (margin[0] + rim_w) * k
+    base = (h - depth[1]) / 2 * k - (top + bottom) * scale / 2
+    origins = []
+    for text, size, x0, x1, _top, _bottom in pieces:
+        origins.append((text, size * k * scale, x - x0 * scale))
+        x += (x1 - x0) * scale + gap
+
+    def letters(draw, dx, dy, col, stroke):
+        for text, sz, ox in origins:
+            draw.text((ox + dx * k, base + dy * k), text, font=font("bold", sz), fill=col, anchor="ls",
+                      stroke_width=int(stroke * k), stroke_fill=col)
+
+    layer = Image.new("RGBA", c.img.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    letters(d, depth[0], depth[1], rgba(outline), rim_w)
+    letters(d, 0, 0, rgba(rim), rim_w)
+    letters(d, 0, 0, rgba(outline), line_w)
+    c._blend(layer)
+    mask = Image.new("L", c.img.size, 0)
+    letters(ImageDraw.Draw(mask), 0, 0, 255, 0)
+    strip = Image.new("RGBA", (1, c.img.size[1]))
+    top_y, bottom_y = base + top * scale, base
+    strip.putdata([mix(fill_top, fill_bottom, min(1, max(0, (y - top_y) / max(1, bottom_y - top_y))))
+                   for y in range(c.img.size[1])])
+    face = Image.new("RGBA", c.img.size, (0, 0, 0, 0))
+    face.paste(strip.resize(c.img.size, Image.NEAREST), (0, 0), mask)
+    c._blend(face)
     img = c.result()
     if tilt:
-        img = img.rotate(tilt, resample=3, expand=False)
+        img = img.rotate(tilt, resample=Image.BICUBIC, expand=False)
     return img
 
 
