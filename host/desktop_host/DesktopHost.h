@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,17 +13,18 @@
 
 // The host for a player at a computer, behind the same interface as the phone's.
 //
-// - Banner and interstitial: placeholder panels drawn above the game (the director's
-//   notification node), marked as advertisement placeholders; the interstitial can be closed,
-//   the banner goes when the game hides it.
-// - Rewarded video: a countdown overlay; watched to the end it answers "adstir_callback_sccess",
-//   closed early "adstir_callback_failed".
+// - Banner and interstitial: cards of our house ads (the native-ad kit's list, as in the chat)
+//   drawn above the game (the director's notification node); the interstitial closes with its
+//   ×, the banner goes when the game hides it. A tap on an ad opens its link through openURL.
+// - Rewarded video: a house ad with a countdown; watched to the end it answers
+//   "adstir_callback_sccess", closed early "adstir_callback_failed", once either way.
 // - Confirmation: an SDL message box with the two labels, answered at the next frame. Headless
 //   there is no box: the answer is one queued beforehand (queueConfirmAnswer), else it stays
 //   pending until a script or test answers through NativeManager.
 // - Share: a web share-intent link with the text, opened in the browser (the image path is
-//   logged); openURL opens http and https links in the browser. Never through a shell, and
-//   headless nothing is opened: the links are logged and kept.
+//   logged); openURL opens http and https links in the browser and, when no browser opens,
+//   says so on screen for a few seconds. Never through a shell, and headless nothing is
+//   opened: the links are logged and kept.
 // - Analytics: one JSON object per line in analytics.jsonl in the writable directory.
 //
 // Main thread only.
@@ -34,6 +36,10 @@ public:
     static constexpr const char* kBannerName = "ad_banner";
     static constexpr const char* kInterstitialName = "ad_interstitial";
     static constexpr const char* kVideoName = "ad_video";
+    static constexpr const char* kNoticeName = "link_notice";
+
+    // Opens a web link; false when it could not.
+    using Browser = std::function<bool(const std::string& url)>;
 
     DesktopHost();
     ~DesktopHost() override;
@@ -50,6 +56,8 @@ public:
     void queueConfirmAnswer(bool positive) { queuedAnswers_.push_back(positive); }
     bool isConfirmPending() const { return confirmPending_; }
 
+    // Replaces the system browser (tests); null puts it back.
+    void setBrowser(Browser browser) { browser_ = std::move(browser); }
     // Links handed to the browser (or, headless, that would have been), oldest first.
     const std::vector<std::string>& openedLinks() const { return openedLinks_; }
     // The node holding the overlays (null before the first one).
@@ -57,6 +65,8 @@ public:
 
     // A web share-intent link carrying `text`.
     static std::string shareLink(const std::string& text);
+    // Hands `url` to the system's browser; false when that cannot be done.
+    static bool openInSystemBrowser(const std::string& url);
 
 private:
     void showRectangle(float position);
@@ -72,7 +82,8 @@ private:
     engine::Node* attachRoot();
     void removeOverlay(const char* name);
     void closeVideo();
-    void openLink(const std::string& url);
+    // False when the browser could not be opened.
+    bool openLink(const std::string& url);
     void appendAnalytics(const std::string& jsonLine);
     // Delivers a host answer at the start of the next frame, unless this host is gone by then.
     void answerLater(const char* eventName);
@@ -87,6 +98,7 @@ private:
     bool confirmPending_ = false;
     float videoSeconds_ = 5.0f;
     std::vector<std::string> openedLinks_;
+    Browser browser_;
     // Expires with the host; work queued for later checks it first.
     std::shared_ptr<DesktopHost*> self_;
 };
