@@ -42,7 +42,7 @@ bool HouseAdCardLayer::initBanner()
     }
     setContentSize(Size{kBannerWidth, kBannerHeight});
     addChild(engine::LayerColor::create(kBannerFrame, kBannerWidth, kBannerHeight), 0, "frame");
-    ad_ = HouseAdView::create(Size{kBannerWidth - 2 * kFrame, kBannerHeight - 2 * kFrame}, 72, 18, "");
+    ad_ = HouseAdView::create(Size{kBannerWidth - 2 * kFrame, kBannerHeight - 2 * kFrame}, 72, 17, "");
     ad_->setPosition(Vec2{kFrame, kFrame});
     addChild(ad_, 1, "ad");
 

@@ -281,6 +281,29 @@ TEST_F(DesktopHostTest, WithoutAnAdTheCardsShowOurOwnCard)
     }
 }
 
+TEST_F(DesktopHostTest, ACardGoneBeforeItsAdArrivesIsLeftAlone)
+{
+    // Each card asks for its ad at once; the answers come at the next frame, by when these
+    // cards have been destroyed with the frame's autorelease pool.
+    harness_.runningScene()->scheduleOnce(
+        [](float) {
+            NativeManager::showRectangle(NativeManager::bannerPosition(130), true);
+            NativeManager::hideRectangle();
+            NativeManager::showIntestitial();
+            NativeManager::showIntestitial();
+            NativeManager::showRectangle(NativeManager::bannerPosition(20), true);
+            NativeManager::showAdstir();
+            NativeManager::dispatchHostAnswer("adstir_callback_failed");
+        },
+        "open and close", 0);
+    harness_.stepFrames(3);
+    HouseAdView* ad = adOf(DesktopHost::kBannerName);
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->getTitle(), kAdTitle);
+    EXPECT_EQ(overlay(DesktopHost::kVideoName), nullptr);
+    EXPECT_EQ(heard_, std::vector<std::string>{"adstir_callback_failed"});
+}
+
 TEST_F(DesktopHostTest, RewardedVideoAnswersOnceByHowItEnded)
 {
     host_->setVideoSeconds(2.0f);
