@@ -22,10 +22,11 @@
 //   there is no box: the answer is one queued beforehand (queueConfirmAnswer), else it stays
 //   pending until a script or test answers through NativeManager.
 // - Share: a web share-intent link with the text, opened in the browser (the image path is
-//   logged); openURL opens http and https links in the browser and, when no browser opens,
-//   says so on screen for a few seconds. Never through a shell, and headless nothing is
-//   opened: the links are logged and kept.
+//   logged); openURL opens http and https links in the browser. Never through a shell, and
+//   headless nothing is opened: the links are logged and kept.
 // - Analytics: one JSON object per line in analytics.jsonl in the writable directory.
+// - A link given to openURL that no browser opens: a notice on screen, with the address, for
+//   a few seconds.
 //
 // Main thread only.
 class DesktopHost : public engine::HostBridge {
