@@ -1,16 +1,19 @@
 #include "DesktopHost.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <system_error>
 
 #include <SDL.h>
 #include <curl/curl.h>
 #include <picojson.h>
 
-#include "AdPlaceholderLayer.h"
+#include "HouseAdCardLayer.h"
+#include "NoticeLayer.h"
 #include "PicturesDirectory.h"
 #include "Manager/HostCalls.h"
 #include "Manager/NativeManager.h"
@@ -33,16 +36,6 @@ using engine::HostValue;
 namespace {
 
 constexpr float kDesignHeight = 1136.0f;
-// The rectangle banner: a 300 × 250 card in design units. Every dialog leaves that much room
-// above the position it gives; a phone's medium rectangle scaled to the design (533 × 444)
-// would cover the dialogs' own buttons on a computer's screen.
-constexpr float kBannerWidth = 300.0f;
-constexpr float kBannerHeight = 250.0f;
-// The share notice: a dark strip near the top of the screen, above everything, taking no touch.
-constexpr float kNoticeWidth = 600.0f;
-constexpr float kNoticeFromTop = 20.0f;
-constexpr float kNoticePadding = 16.0f;
-constexpr float kNoticeFontSize = 22.0f;
 
 // The host method the game asks for, or null unless class, name and signature all match.
 const HostCalls::Method* lookUp(const std::string& cls, const std::string& name, const std::string& signature)
@@ -79,6 +72,30 @@ std::string datedPictureName(std::time_t when, int copy)
         name += "_" + std::to_string(copy);
     }
     return name + ".png";
+}
+
+// Whether `name` is an executable file in one of the folders of `searchPath` (":"-separated).
+bool onSearchPath(const std::string& name, const std::string& searchPath)
+{
+    namespace fs = std::filesystem;
+    std::size_t begin = 0;
+    while (begin <= searchPath.size()) {
+        std::size_t end = searchPath.find(':', begin);
+        if (end == std::string::npos) {
+            end = searchPath.size();
+        }
+        const std::string folder = searchPath.substr(begin, end - begin);
+        if (!folder.empty()) {
+            std::error_code error;
+            const fs::file_status status = fs::status(fs::path(folder) / name, error);
+            const fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+            if (!error && fs::is_regular_file(status) && (status.permissions() & runnable) != fs::perms::none) {
+                return true;
+            }
+        }
+        begin = end + 1;
+    }
+    return false;
 }
 
 double unixSeconds()
@@ -178,12 +195,15 @@ void DesktopHost::showRectangle(float position)
     }
     float designY = frameHeight > 0 ? position * kDesignHeight / frameHeight : position;
 
+    // The card is 300 × 250 design units: every dialog leaves that much room above the
+    // position it gives, where a phone's medium rectangle scaled to the design (533 × 444)
+    // would cover the dialogs' own buttons.
     removeOverlay(kBannerName);
-    auto* banner = AdPlaceholderLayer::create("レクタングルバナー", engine::Size{kBannerWidth, kBannerHeight}, false,
-                                              nullptr);
+    auto* banner = HouseAdCardLayer::createBanner();
     engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    banner->setPosition(engine::Vec2{origin.x + (visible.width - kBannerWidth) / 2, origin.y + designY});
+    banner->setPosition(
+        engine::Vec2{origin.x + (visible.width - HouseAdCardLayer::kBannerWidth) / 2, origin.y + designY});
     attachRoot()->addChild(banner, 10, kBannerName);
 }
 
@@ -196,7 +216,7 @@ void DesktopHost::showInterstitial()
 {
     removeOverlay(kInterstitialName);
     std::weak_ptr<DesktopHost*> weak = self_;
-    auto* ad = AdPlaceholderLayer::create("インタースティシャル広告", engine::Size{560, 800}, true, [weak] {
+    auto* ad = HouseAdCardLayer::createInterstitial([weak] {
         if (auto self = weak.lock()) {
             (*self)->removeOverlay(kInterstitialName);
         }
@@ -384,22 +404,9 @@ void DesktopHost::keepSharedPicture(const std::string& imagePath)
 
 void DesktopHost::showNotice(const std::string& text)
 {
+    // A newer notice replaces the one on screen.
     removeOverlay(kNoticeName);
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size visible = director->getVisibleSize();
-    auto* label = engine::Label::createWithSystemFont(text, "", kNoticeFontSize,
-                                                      engine::Size{kNoticeWidth - 2 * kNoticePadding, 0},
-                                                      engine::TextHAlignment::CENTER);
-    label->setTextColor(engine::Color4B{255, 255, 255, 255});
-    const float height = label->getContentSize().height + 2 * kNoticePadding;
-    auto* notice = engine::LayerColor::create(engine::Color4B{24, 24, 32, 230}, kNoticeWidth, height);
-    notice->setPosition(engine::Vec2{origin.x + (visible.width - kNoticeWidth) / 2,
-                                     origin.y + visible.height - kNoticeFromTop - height});
-    label->setPosition(engine::Vec2{kNoticeWidth / 2, height / 2});
-    notice->addChild(label, 0, "text");
-    notice->runAction(engine::Sequence::create(engine::DelayTime::create(kNoticeSeconds), engine::RemoveSelf::create()));
-    attachRoot()->addChild(notice, 40, kNoticeName);
+    attachRoot()->addChild(NoticeLayer::create(text), 40, kNoticeName);
 }
 
 void DesktopHost::openURL(const std::string& url)
@@ -409,19 +416,43 @@ void DesktopHost::openURL(const std::string& url)
         engine::log("desktop host: not opening \"%s\" (not an http or https link)", url.c_str());
         return;
     }
-    openLink(url);
+    if (!openLink(url)) {
+        // The player pressed something and must see why nothing happened.
+        showNotice(std::string(kLinkFailedMessage) + "\n" + url);
+    }
 }
 
-void DesktopHost::openLink(const std::string& url)
+bool DesktopHost::openLink(const std::string& url)
 {
     openedLinks_.push_back(url);
+    if (browser_) {
+        Browser open = browser_;
+        return open(url);
+    }
     if (headless()) {
         engine::log("desktop host: would open %s", url.c_str());
-        return;
+        return true;
+    }
+    return openInSystemBrowser(url);
+}
+
+bool DesktopHost::openInSystemBrowser(const std::string& url)
+{
+    // On Linux and the BSDs SDL hands the link to xdg-open without waiting for it, so it
+    // reports success even where there is no xdg-open at all: look for it first.
+    const std::string platform = SDL_GetPlatform();
+    if (platform == "Linux" || platform == "FreeBSD" || platform == "NetBSD" || platform == "OpenBSD") {
+        const char* searchPath = std::getenv("PATH");
+        if (!onSearchPath("xdg-open", searchPath ? searchPath : "")) {
+            engine::log("desktop host: cannot open %s: no xdg-open on the PATH", url.c_str());
+            return false;
+        }
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
         engine::log("desktop host: cannot open %s: %s", url.c_str(), SDL_GetError());
+        return false;
     }
+    return true;
 }
 
 void DesktopHost::sendScreen(const std::string& name)

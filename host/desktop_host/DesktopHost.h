@@ -1,11 +1,13 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "NoticeLayer.h"
 #include "engine/EventListenerCustom.h"
 #include "engine/HostBridge.h"
 #include "engine/Node.h"
@@ -13,11 +15,11 @@
 
 // The host for a player at a computer, behind the same interface as the phone's.
 //
-// - Banner and interstitial: placeholder panels drawn above the game (the director's
-//   notification node), marked as advertisement placeholders; the interstitial can be closed,
-//   the banner goes when the game hides it.
-// - Rewarded video: a countdown overlay; watched to the end it answers "adstir_callback_sccess",
-//   closed early "adstir_callback_failed".
+// - Banner and interstitial: cards of our house ads (the native-ad kit's list, as in the chat)
+//   drawn above the game (the director's notification node); the interstitial closes with its
+//   ×, the banner goes when the game hides it. A tap on an ad opens its link through openURL.
+// - Rewarded video: a house ad with a countdown; watched to the end it answers
+//   "adstir_callback_sccess", closed early "adstir_callback_failed", once either way.
 // - Confirmation: an SDL message box with the two labels, answered at the next frame. Headless
 //   there is no box: the answer is one queued beforehand (queueConfirmAnswer), else it stays
 //   pending until a script or test answers through NativeManager.
@@ -27,6 +29,8 @@
 //   and time, in the user's pictures folder, and a notice on screen says where it went or
 //   that it could not be saved. Headless, a copy is kept only in a folder set for it.
 // - Analytics: one JSON object per line in analytics.jsonl in the writable directory.
+// - A link given to openURL that no browser opens: a notice on screen, with the address, for
+//   a few seconds.
 //
 // Main thread only.
 class DesktopHost : public engine::HostBridge {
@@ -37,9 +41,13 @@ public:
     static constexpr const char* kBannerName = "ad_banner";
     static constexpr const char* kInterstitialName = "ad_interstitial";
     static constexpr const char* kVideoName = "ad_video";
-    static constexpr const char* kNoticeName = "share_notice";
-    // How long the share notice stays on screen.
-    static constexpr float kNoticeSeconds = 4.0f;
+    // The notice of a link that could not be opened or of a shared picture kept.
+    static constexpr const char* kNoticeName = "notice";
+    static constexpr float kNoticeSeconds = NoticeLayer::kSeconds;
+    static constexpr const char* kLinkFailedMessage = "ブラウザを開けませんでした";
+
+    // Opens a web link; false when it could not.
+    using Browser = std::function<bool(const std::string& url)>;
 
     DesktopHost();
     ~DesktopHost() override;
@@ -60,7 +68,8 @@ public:
     void setPicturesDirectory(std::string dir) { picturesDirectory_ = std::move(dir); }
     // The copy the last share kept ("" when it kept none).
     const std::string& lastSavedPicture() const { return lastSavedPicture_; }
-
+    // Replaces the system browser (tests); null puts it back.
+    void setBrowser(Browser browser) { browser_ = std::move(browser); }
     // Links handed to the browser (or, headless, that would have been), oldest first.
     const std::vector<std::string>& openedLinks() const { return openedLinks_; }
     // The node holding the overlays (null before the first one).
@@ -68,6 +77,8 @@ public:
 
     // A web share-intent link carrying `text`.
     static std::string shareLink(const std::string& text);
+    // Hands `url` to the system's browser; false when that cannot be done.
+    static bool openInSystemBrowser(const std::string& url);
 
 private:
     void showRectangle(float position);
@@ -83,7 +94,8 @@ private:
     engine::Node* attachRoot();
     void removeOverlay(const char* name);
     void closeVideo();
-    void openLink(const std::string& url);
+    // False when the browser could not be opened.
+    bool openLink(const std::string& url);
     // Copies a shared picture into the pictures folder and says on screen how that went.
     void keepSharedPicture(const std::string& imagePath);
     void showNotice(const std::string& text);
@@ -103,6 +115,7 @@ private:
     std::vector<std::string> openedLinks_;
     std::string picturesDirectory_;
     std::string lastSavedPicture_;
+    Browser browser_;
     // Expires with the host; work queued for later checks it first.
     std::shared_ptr<DesktopHost*> self_;
 };
