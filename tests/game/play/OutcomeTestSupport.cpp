@@ -1,5 +1,9 @@
 #include "OutcomeTestSupport.h"
 
+#include <cmath>
+#include <cstdio>
+#include <variant>
+
 #include <sqlite3.h>
 
 #include "Layer/Talk.h"
@@ -142,6 +146,29 @@ std::vector<std::string> OutcomeFixture::rowsFrom(std::size_t first) const
         rows.push_back(describe(talks[i]));
     }
     return rows;
+}
+
+std::vector<std::string> OutcomeFixture::bannerCalls() const
+{
+    std::vector<std::string> banners;
+    for (const RecordingHost::Call& call : host_->calls()) {
+        if (call.method == "hideRectangle") {
+            banners.push_back("hide");
+        } else if (call.method == "showRectangle") {
+            const float* y = std::get_if<float>(&call.args.at(0));
+            const bool* flag = std::get_if<bool>(&call.args.at(1));
+            if (!y || !flag || !*flag) {
+                banners.push_back(toString(call));
+                continue;
+            }
+            // Two decimals show a wrong factor.
+            const double design = static_cast<double>(*y) * 1136.0 / kFrameHeight;
+            char text[32];
+            std::snprintf(text, sizeof text, "show %g", std::round(design * 100) / 100);
+            banners.push_back(text);
+        }
+    }
+    return banners;
 }
 
 std::vector<std::string> OutcomeFixture::takeSounds()

@@ -48,6 +48,9 @@ protected:
     // describe() of every row from index `first` on.
     std::vector<std::string> rowsFrom(std::size_t first) const;
 
+    // The banner requests since the host was last cleared, as "show 110" (the design value the
+    // frame pixels stand for) and "hide".
+    std::vector<std::string> bannerCalls() const;
     // Effects started since the last call, as "♪cutin1".
     std::vector<std::string> takeSounds();
     // Every key of the store file with its value, read from the file after a flush.
