@@ -304,4 +304,31 @@ TEST_F(PlayOutcomeTest, OnlyAShareUnlocksTheAnswerAndItsEpilogueIsShorterAndSile
     }
 }
 
+TEST_F(PlayOutcomeTest, LeavingDuringTheCutinOrTheEpilogueEndsIt)
+{
+    const int right = StageManager::getInstance()->getStageInfo(1).answer;
+    // Back and yes 0.2 s into the cut-in, in the banner's pause, once the stamp is down, and
+    // between two rows of the epilogue; the scene fades out in 0.5 s.
+    for (const double after : {0.2, 0.5, 1.5, 2.9}) {
+        SCOPED_TRACE("left " + std::to_string(after) + " s after the verdict");
+        ASSERT_NO_FATAL_FAILURE(reasonAndPick(1, right));
+        ASSERT_NO_FATAL_FAILURE(answer());
+        harness_.stepSeconds(after);
+        ASSERT_TRUE(harness_.tapNode("main_layer/header/back_button"));
+        ASSERT_TRUE(RecordingHost::answer("confirm_positive"));
+        harness_.stepSeconds(0.7);
+        ASSERT_NE(dynamic_cast<Title*>(harness_.find("main_layer")), nullptr);
+        const std::size_t depth = harness_.sceneStack().size();
+        takeSounds();
+        const auto stored = storeFile();
+        host_->clear();
+
+        harness_.stepSeconds(6);
+        EXPECT_EQ(takeSounds(), Lines{}) << "no cut-in or verdict sound after leaving";
+        EXPECT_EQ(storeFile(), stored);
+        EXPECT_TRUE(host_->calls().empty());
+        EXPECT_EQ(harness_.sceneStack().size(), depth);
+    }
+}
+
 } // namespace
