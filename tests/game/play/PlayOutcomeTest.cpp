@@ -232,7 +232,7 @@ TEST_F(PlayOutcomeTest, AWrongAnswerStampsTheChatWhereThePlayerLeftItAndRetryKee
         EXPECT_EQ(play()->getPart(), Play::REASONING_PART);
         EXPECT_TRUE(shows(play()->getBackground(), "image/play/bg_red.png"));
         EXPECT_EQ(play()->getSelectedTalk(), picked);
-        EXPECT_EQ(describe(picked).find("yellow") != std::string::npos, true) << describe(picked);
+        EXPECT_NE(describe(picked).find("yellow"), std::string::npos) << describe(picked);
         ASSERT_NE(play()->getAnswerButton(), nullptr);
         EXPECT_TRUE(play()->getAnswerButton()->isEnabled());
         EXPECT_FLOAT_EQ(worldTop(picked->getChildByName("talk_bg")), pickedTop);
