@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ namespace playtest {
 // Stages open above a title, as the start button or the stage list would open them.
 class PlayFixture : public ::testing::Test {
 protected:
+    PlayFixture() = default;
+    // A harness of other options (a phone-sized frame, say).
+    explicit PlayFixture(engine::testing::HarnessOptions options) : harness_(std::move(options)) {}
+
     void SetUp() override;
     void TearDown() override;
 
