@@ -155,14 +155,14 @@ std::vector<std::string> OutcomeFixture::bannerCalls() const
         if (call.method == "hideRectangle") {
             banners.push_back("hide");
         } else if (call.method == "showRectangle") {
-            const float* y = std::get_if<float>(&call.args.at(0));
-            const bool* flag = std::get_if<bool>(&call.args.at(1));
-            if (!y || !flag || !*flag) {
+            const bool wellFormed = call.args.size() == 2 && std::holds_alternative<float>(call.args[0]) &&
+                                    std::holds_alternative<bool>(call.args[1]) && std::get<bool>(call.args[1]);
+            if (!wellFormed) {
                 banners.push_back(toString(call));
                 continue;
             }
             // Two decimals show a wrong factor.
-            const double design = static_cast<double>(*y) * 1136.0 / kFrameHeight;
+            const double design = static_cast<double>(std::get<float>(call.args[0])) * 1136.0 / kFrameHeight;
             char text[32];
             std::snprintf(text, sizeof text, "show %g", std::round(design * 100) / 100);
             banners.push_back(text);

@@ -53,12 +53,13 @@ TEST(VerdictScript, StageOneIsClearedOnlyByTheRightAnswer)
         int stage1;
         int stage2;
     };
-    // Line 10 is stage 1's answer, line 2 is not. The last step of each proves the script got
-    // where it should: the footer's next after the epilogue, the wrong-answer dialog's retry.
+    // Line 10 is stage 1's answer, line 2 is not. Each begins by closing the how-to dialog a
+    // fresh player sees; the last step proves the script got where it should: the footer's
+    // next after the epilogue, the wrong-answer dialog's retry.
     const Case cases[] = {
         {"right",
-         "reason\nline 10\nanswer\nwait 0.5\nclose\nwait 0.2\nclose\nwait 6\npress next_button\nclose\nwait 0.2\n", 2, 1},
-        {"wrong", "reason\nline 2\nanswer\nwait 0.5\nclose\nwait 0.2\nclose\nwait 0.5\npress retry_button\nwait 0.2\n", 1,
+         "close\nreason\nline 10\nanswer\nwait 0.5\nclose\nwait 0.2\nclose\nwait 6\npress next_button\nclose\nwait 0.2\n", 2, 1},
+        {"wrong", "close\nreason\nline 2\nanswer\nwait 0.5\nclose\nwait 0.2\nclose\nwait 0.5\npress retry_button\nwait 0.2\n", 1,
          0},
     };
     const fs::path dir = fs::temp_directory_path() / ("tm_verdict_script_" + std::to_string(::getpid()));
