@@ -15,6 +15,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from artlib import avatar, canvas, illust, required, screens, ui  # noqa: E402
 from artlib import style as S  # noqa: E402
+from artlib import app_icon  # noqa: E402
 
 RES = required.RESOURCES
 
@@ -140,6 +141,7 @@ def all_pictures():
     cast = required.cast()
     p = fixed_pictures(cast)
     p.update(content_pictures(cast))
+    p.update(app_icon.pictures())
     return p
 
 
