@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "Layer/FileSelectLayer.h"
+#include "Layer/StageSelectLayer.h"
 #include "Layer/Talk.h"
+#include "Manager/GameManager.h"
 #include "Scene/Play.h"
+#include "Scene/StageSelect.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
+#include "engine/StringUtils.h"
 
 namespace {
 
@@ -112,7 +117,59 @@ std::optional<engine::Vec2> namedButton(engine::Node* parent, const char* name, 
     return worldCentre(button);
 }
 
+// The stage select when it runs with `list` centred and still; else nothing, with why.
+StageSelect* stageSelectShowing(StageSelect::DispType list, std::string& why)
+{
+    auto* select = dynamic_cast<StageSelect*>(mainLayer());
+    if (!select) {
+        why = "the stage select is not on screen";
+        return nullptr;
+    }
+    if (select->getDispType() != list) {
+        why = list == StageSelect::FILE_SELECT ? "the file list is not on screen" : "the stage list is not on screen";
+        return nullptr;
+    }
+    return select;
+}
+
 } // namespace
+
+std::optional<engine::Vec2> ScriptTargets::fileButton(int file, std::string& why)
+{
+    StageSelect* select = stageSelectShowing(StageSelect::FILE_SELECT, why);
+    if (!select) {
+        return std::nullopt;
+    }
+    const auto& buttons = select->getFileSelectLayer()->getFileButtons();
+    if (file < 1 || file > static_cast<int>(buttons.size())) {
+        why = engine::format("file %d is not in the file list", file);
+        return std::nullopt;
+    }
+    if (FileSelectLayer::isLocked(file)) {
+        why = engine::format("file %d is locked", file);
+        return std::nullopt;
+    }
+    return worldCentre(buttons[static_cast<std::size_t>(file - 1)]);
+}
+
+std::optional<engine::Vec2> ScriptTargets::stageRow(int stage, std::string& why)
+{
+    StageSelect* select = stageSelectShowing(StageSelect::STAGE_SELECT, why);
+    if (!select) {
+        return std::nullopt;
+    }
+    StageSelectLayer* list = select->getStageSelectLayer();
+    engine::Node* row = list->getChildByName(engine::format("stage_button_%d", stage));
+    if (!row) {
+        why = engine::format("stage %d is not in the stage list of file %d", stage, list->getFileNumber());
+        return std::nullopt;
+    }
+    if (GameManager::getInstance()->getStageState(stage) == GameManager::LOCK) {
+        why = engine::format("stage %d is locked", stage);
+        return std::nullopt;
+    }
+    return worldCentre(row);
+}
 
 std::optional<engine::Vec2> ScriptTargets::startButton(std::string& why)
 {

@@ -5,13 +5,18 @@
 
 #include "engine/Vec2.h"
 
-// Finds what a script's named steps press in the running game, so that a script can play a
-// stage without knowing where things are: the start-reasoning button and its prompt, a chat
-// row by its script line, the answer button, the close or OK button of the topmost dialog, or any button by its name.
+// Finds what a script's named steps press in the running game, so that a script can play the
+// game without knowing where things are: a file or a stage of the stage select's lists, the
+// start-reasoning button and its prompt, a chat row by its script line, the answer button,
+// the close or OK button of the topmost dialog, or any button by its name.
 // Each answers the point to press in design coordinates, or nothing with the reason in `why`.
 // Main thread only.
 class ScriptTargets {
 public:
+    // File `file`'s button while the file list is on screen; nothing for a locked file.
+    static std::optional<engine::Vec2> fileButton(int file, std::string& why);
+    // Stage `stage`'s row while the stage list shows its file; nothing for a locked stage.
+    static std::optional<engine::Vec2> stageRow(int stage, std::string& why);
     static std::optional<engine::Vec2> startButton(std::string& why);
     static std::optional<engine::Vec2> reasoningPromptButton(std::string& why);
     // Scrolls the chat so that the row of script line `line` shows, then answers its bubble.
