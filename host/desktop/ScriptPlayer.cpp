@@ -182,6 +182,10 @@ void ScriptPlayer::begin(const Step& step)
         case Step::Target::File: at = ScriptTargets::fileButton(step.number, why); break;
         case Step::Target::Stage: at = ScriptTargets::stageRow(step.number, why); break;
         }
+        // A touch on something the host shows above the game would never reach the target.
+        if (at && ScriptTargets::hostCovers(*at, why)) {
+            at.reset();
+        }
         if (!at) {
             fail(step, why);
             return;

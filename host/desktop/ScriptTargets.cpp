@@ -117,6 +117,46 @@ std::optional<engine::Vec2> namedButton(engine::Node* parent, const char* name, 
     return worldCentre(button);
 }
 
+// What the host draws over the game hangs from the director's notification node.
+engine::Node* hostLayer()
+{
+    return engine::Director::getInstance()->getNotificationNode();
+}
+
+// The deepest of the topmost visible nodes with a size under `node` that hold `point`.
+engine::Node* hostNodeAt(engine::Node* node, engine::Vec2 point)
+{
+    std::vector<engine::Node*> children = drawOrder(node);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        engine::Node* child = *it;
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (engine::Node* inner = hostNodeAt(child, point)) {
+            return inner;
+        }
+        const engine::Size size = child->getContentSize();
+        if (size.width > 0 && size.height > 0 && child->containsWorldPoint(point)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The last visible node named "close" drawn inside `node`: the host's own close buttons.
+void findHostClose(engine::Node* node, engine::Node*& found)
+{
+    for (engine::Node* child : drawOrder(node)) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (child->getName() == "close") {
+            found = child;
+        }
+        findHostClose(child, found);
+    }
+}
+
 // The stage select when it runs with `list` centred and still; else nothing, with why.
 StageSelect* stageSelectShowing(StageSelect::DispType list, std::string& why)
 {
@@ -228,6 +268,13 @@ std::optional<engine::Vec2> ScriptTargets::answerButton(std::string& why)
 
 std::optional<engine::Vec2> ScriptTargets::closeButton(std::string& why)
 {
+    engine::Node* hostClose = nullptr;
+    if (engine::Node* host = hostLayer()) {
+        findHostClose(host, hostClose);
+    }
+    if (hostClose) {
+        return worldCentre(hostClose);
+    }
     engine::Node* layer = mainLayer();
     engine::Node* overlay = layer ? topmostOverlay(layer) : nullptr;
     if (!overlay) {
@@ -263,4 +310,22 @@ std::optional<engine::Vec2> ScriptTargets::button(const std::string& name, std::
         return std::nullopt;
     }
     return worldCentre(found);
+}
+
+bool ScriptTargets::hostCovers(engine::Vec2 point, std::string& why)
+{
+    engine::Node* host = hostLayer();
+    engine::Node* cover = host ? hostNodeAt(host, point) : nullptr;
+    // Named after the host's outermost piece that holds it (the ad, not its panel); a point on
+    // the host's own close is meant for the host.
+    for (; cover && cover->getParent() && cover->getParent() != host; cover = cover->getParent()) {
+        if (cover->getName() == "close") {
+            return false;
+        }
+    }
+    if (!cover) {
+        return false;
+    }
+    why = "the host's " + (cover->getName().empty() ? std::string("overlay") : cover->getName()) + " covers it";
+    return true;
 }

@@ -22,10 +22,15 @@ public:
     // Scrolls the chat so that the row of script line `line` shows, then answers its bubble.
     static std::optional<engine::Vec2> chatLine(int line, std::string& why);
     static std::optional<engine::Vec2> answerButton(std::string& why);
-    // The topmost dialog's close or OK button; on the tap-to-continue screen, the screen.
+    // The close of what the host shows over the game (its interstitial), if any; else the
+    // topmost dialog's close or OK button; on the tap-to-continue screen, the screen.
     static std::optional<engine::Vec2> closeButton(std::string& why);
     // A button of that name: in the topmost dialog first, else anywhere in the running scene.
     static std::optional<engine::Vec2> button(const std::string& name, std::string& why);
+
+    // Whether something the host draws over the game (an ad, its own dialog) lies on `point`,
+    // so that a touch there would never reach the game; `why` then names it.
+    static bool hostCovers(engine::Vec2 point, std::string& why);
 
     ScriptTargets() = delete;
 };

@@ -13,6 +13,11 @@
 #include "Scene/Title.h"
 #include "ScriptPlayer.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/LayerColor.h"
+#include "engine/RefPtr.h"
+#include "engine/Touch.h"
 #include "engine/ScrollView.h"
 
 namespace {
@@ -132,6 +137,41 @@ TEST_F(ScriptStepsTest, AStepWhoseTargetIsMissingEndsTheScriptWithItsLine)
         EXPECT_EQ(run(c.script), std::vector<std::string>{c.failure});
         EXPECT_EQ(stage->getPart(), c.part);
     }
+}
+
+TEST_F(ScriptStepsTest, APressUnderSomethingTheHostShowsFailsUntilCloseTakesItAway)
+{
+    Play* stage = openStage(1);
+    ASSERT_NE(stage, nullptr);
+    // What a host hangs over the game: a full-screen ad that swallows every touch, with a
+    // close that takes it away.
+    engine::Node* root = engine::Node::create();
+    engine::Director::getInstance()->setNotificationNode(root);
+    // Held, so that it can be asked where it is once it has gone.
+    engine::RefPtr<engine::LayerColor> ad(engine::LayerColor::create(engine::Color4B{0, 0, 0, 150}, 640, 1136));
+    ad->setName("interstitial");
+    root->addChild(ad.get());
+    engine::LayerColor* close = engine::LayerColor::create(engine::Color4B{70, 70, 70, 255}, 132, 56);
+    close->setPosition(engine::Vec2{480, 1000});
+    close->setName("close");
+    ad->addChild(close);
+    auto* guard = engine::EventListenerTouchOneByOne::create();
+    guard->setSwallowTouches(true);
+    guard->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    guard->onTouchEnded = [ad = ad.get(), close](engine::Touch* touch, engine::Event*) {
+        if (close->containsWorldPoint(touch->getLocation())) {
+            ad->removeFromParent();
+        }
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(guard, ad.get());
+    harness_.stepFrames(1);
+
+    EXPECT_EQ(run("reason\n"), std::vector<std::string>{"line 1: the host's interstitial covers it"});
+    EXPECT_EQ(stage->getPart(), Play::TALK_PART);
+    EXPECT_EQ(run("close\nwait 0.1\nreason\nwait 0.2\n"), std::vector<std::string>{});
+    EXPECT_EQ(ad->getParent(), nullptr);
+    EXPECT_EQ(stage->getPart(), Play::REASONING_PART);
+    engine::Director::getInstance()->setNotificationNode(nullptr);
 }
 
 TEST(ScriptStepsParse, NamedStepsTakeTheirArgumentsOrNameTheLine)
