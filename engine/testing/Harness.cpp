@@ -76,6 +76,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     Director* director = Director::getInstance();
     director->purge();
     director->setAnimationInterval(kFrameSeconds);
+    director->setDrawingEnabled(options_.draw);
     auto view = RenderView::createHeadless(options_.app.name, options_.frameWidth, options_.frameHeight);
     if (view) {
         const Size design = options_.app.designSize;
@@ -99,6 +100,7 @@ Harness::~Harness() {
     AudioPlayer::getInstance().shutdown();
     KeyValueStore::closeShared();
     director->setRenderView(nullptr);
+    director->setDrawingEnabled(true);
     FileUtils::getInstance().setSearchPaths({});
     Application::setHeadless(false);
     AppIdentity::setCurrent(previousIdentity_);

@@ -106,6 +106,13 @@ bool ScriptPlayer::parse(const std::string& text, const std::string& fileName, s
             step.kind = Step::Kind::Press;
             step.target = Step::Target::ChatLine;
             step.chatLine = static_cast<int>(a);
+        } else if (command == "file" || command == "stage") {
+            if (!readNumber(in, a) || a < 1 || a > 100000 || a != std::floor(a)) {
+                return fail(command + " takes N (a " + command + " number, 1 or more)");
+            }
+            step.kind = Step::Kind::Press;
+            step.target = command == "file" ? Step::Target::File : Step::Target::Stage;
+            step.number = static_cast<int>(a);
         } else if (command == "answer" || command == "close") {
             step.kind = Step::Kind::Press;
             step.target = command == "answer" ? Step::Target::AnswerButton : Step::Target::Close;
@@ -172,6 +179,12 @@ void ScriptPlayer::begin(const Step& step)
         case Step::Target::AnswerButton: at = ScriptTargets::answerButton(why); break;
         case Step::Target::Close: at = ScriptTargets::closeButton(why); break;
         case Step::Target::Named: at = ScriptTargets::button(step.text, why); break;
+        case Step::Target::File: at = ScriptTargets::fileButton(step.number, why); break;
+        case Step::Target::Stage: at = ScriptTargets::stageRow(step.number, why); break;
+        }
+        // A touch on something the host shows above the game would never reach the target.
+        if (at && ScriptTargets::hostCovers(*at, why)) {
+            at.reset();
         }
         if (!at) {
             fail(step, why);

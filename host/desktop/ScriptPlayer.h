@@ -7,20 +7,22 @@
 #include "engine/Vec2.h"
 
 // Plays a list of steps into the running game, one frame at a time: waits, taps and drags in
-// design coordinates, screenshots, answers as the host, and presses of what a stage shows
-// (reason, line N, answer, close, press NAME) found by name. A press whose target is not on
-// screen fails the script there. Driven by the main loop's per-frame
-// hook; main thread only.
+// design coordinates, screenshots, answers as the host, and presses of what the screens show,
+// found by name: on the stage select a file or a stage (file N, stage N), in a stage its
+// buttons and lines (reason, line N, answer, close), anywhere a named button (press NAME). A
+// press whose target is not on screen, or is locked, fails the script there. Driven by the
+// main loop's per-frame hook; main thread only.
 class ScriptPlayer {
 public:
     struct Step {
         enum class Kind { Wait, Tap, Drag, Shot, Host, Press };
         // What a Press step presses, found in the running game when the step begins.
-        enum class Target { StartButton, ReasoningPrompt, ChatLine, AnswerButton, Close, Named };
+        enum class Target { StartButton, ReasoningPrompt, ChatLine, AnswerButton, Close, Named, File, Stage };
         Kind kind = Kind::Wait;
         Target target = Target::StartButton;
         int line = 0; // in the script file, from 1
         int chatLine = 0; // ChatLine: the script line of the stage
+        int number = 0; // File, Stage: the file or stage number
         engine::Vec2 from;
         engine::Vec2 to;
         double seconds = 0;

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "Layer/FileSelectLayer.h"
+#include "Layer/StageSelectLayer.h"
 #include "Layer/Talk.h"
+#include "Manager/GameManager.h"
 #include "Scene/Play.h"
+#include "Scene/StageSelect.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
+#include "engine/StringUtils.h"
 
 namespace {
 
@@ -112,7 +117,99 @@ std::optional<engine::Vec2> namedButton(engine::Node* parent, const char* name, 
     return worldCentre(button);
 }
 
+// What the host draws over the game hangs from the director's notification node.
+engine::Node* hostLayer()
+{
+    return engine::Director::getInstance()->getNotificationNode();
+}
+
+// The deepest of the topmost visible nodes with a size under `node` that hold `point`.
+engine::Node* hostNodeAt(engine::Node* node, engine::Vec2 point)
+{
+    std::vector<engine::Node*> children = drawOrder(node);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        engine::Node* child = *it;
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (engine::Node* inner = hostNodeAt(child, point)) {
+            return inner;
+        }
+        const engine::Size size = child->getContentSize();
+        if (size.width > 0 && size.height > 0 && child->containsWorldPoint(point)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The last visible node named "close" drawn inside `node`: the host's own close buttons.
+void findHostClose(engine::Node* node, engine::Node*& found)
+{
+    for (engine::Node* child : drawOrder(node)) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (child->getName() == "close") {
+            found = child;
+        }
+        findHostClose(child, found);
+    }
+}
+
+// The stage select when it runs with `list` centred and still; else nothing, with why.
+StageSelect* stageSelectShowing(StageSelect::DispType list, std::string& why)
+{
+    auto* select = dynamic_cast<StageSelect*>(mainLayer());
+    if (!select) {
+        why = "the stage select is not on screen";
+        return nullptr;
+    }
+    if (select->getDispType() != list) {
+        why = list == StageSelect::FILE_SELECT ? "the file list is not on screen" : "the stage list is not on screen";
+        return nullptr;
+    }
+    return select;
+}
+
 } // namespace
+
+std::optional<engine::Vec2> ScriptTargets::fileButton(int file, std::string& why)
+{
+    StageSelect* select = stageSelectShowing(StageSelect::FILE_SELECT, why);
+    if (!select) {
+        return std::nullopt;
+    }
+    const auto& buttons = select->getFileSelectLayer()->getFileButtons();
+    if (file < 1 || file > static_cast<int>(buttons.size())) {
+        why = engine::format("file %d is not in the file list", file);
+        return std::nullopt;
+    }
+    if (FileSelectLayer::isLocked(file)) {
+        why = engine::format("file %d is locked", file);
+        return std::nullopt;
+    }
+    return worldCentre(buttons[static_cast<std::size_t>(file - 1)]);
+}
+
+std::optional<engine::Vec2> ScriptTargets::stageRow(int stage, std::string& why)
+{
+    StageSelect* select = stageSelectShowing(StageSelect::STAGE_SELECT, why);
+    if (!select) {
+        return std::nullopt;
+    }
+    StageSelectLayer* list = select->getStageSelectLayer();
+    engine::Node* row = list->getChildByName(engine::format("stage_button_%d", stage));
+    if (!row) {
+        why = engine::format("stage %d is not in the stage list of file %d", stage, list->getFileNumber());
+        return std::nullopt;
+    }
+    if (GameManager::getInstance()->getStageState(stage) == GameManager::LOCK) {
+        why = engine::format("stage %d is locked", stage);
+        return std::nullopt;
+    }
+    return worldCentre(row);
+}
 
 std::optional<engine::Vec2> ScriptTargets::startButton(std::string& why)
 {
@@ -171,6 +268,13 @@ std::optional<engine::Vec2> ScriptTargets::answerButton(std::string& why)
 
 std::optional<engine::Vec2> ScriptTargets::closeButton(std::string& why)
 {
+    engine::Node* hostClose = nullptr;
+    if (engine::Node* host = hostLayer()) {
+        findHostClose(host, hostClose);
+    }
+    if (hostClose) {
+        return worldCentre(hostClose);
+    }
     engine::Node* layer = mainLayer();
     engine::Node* overlay = layer ? topmostOverlay(layer) : nullptr;
     if (!overlay) {
@@ -206,4 +310,22 @@ std::optional<engine::Vec2> ScriptTargets::button(const std::string& name, std::
         return std::nullopt;
     }
     return worldCentre(found);
+}
+
+bool ScriptTargets::hostCovers(engine::Vec2 point, std::string& why)
+{
+    engine::Node* host = hostLayer();
+    engine::Node* cover = host ? hostNodeAt(host, point) : nullptr;
+    // Named after the host's outermost piece that holds it (the ad, not its panel); a point on
+    // the host's own close is meant for the host.
+    for (; cover && cover->getParent() && cover->getParent() != host; cover = cover->getParent()) {
+        if (cover->getName() == "close") {
+            return false;
+        }
+    }
+    if (!cover) {
+        return false;
+    }
+    why = "the host's " + (cover->getName().empty() ? std::string("overlay") : cover->getName()) + " covers it";
+    return true;
 }

@@ -89,6 +89,11 @@ public:
     // is one). Screen captures read the pixels there.
     void runAfterNextDraw(std::function<void()> task);
 
+    // Off: mainLoop ticks without drawing, except the frame a runAfterNextDraw task waits
+    // for (tests that only need the logic). On by default; drawScene() always draws.
+    void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
+    bool isDrawingEnabled() const { return drawingEnabled_; }
+
     // The next frame must be drawn.
     void setNeedsRedraw() { dirty_ = true; }
     bool needsRedraw() const { return dirty_; }
@@ -125,6 +130,7 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool dirty_ = true;
+    bool drawingEnabled_ = true;
     std::uint64_t drawnFrames_ = 0;
     std::uint64_t totalFrames_ = 0;
     double totalTime_ = 0.0;

@@ -262,7 +262,8 @@ void Director::mainLoop(float dt) {
 
     ++totalFrames_;
     totalTime_ += static_cast<double>(dt);
-    if (dirty_ && renderView_ && !ended_) {
+    // With drawing off, a frame is still drawn for whoever waits to read its pixels.
+    if (dirty_ && renderView_ && !ended_ && (drawingEnabled_ || !afterDraw_.empty())) {
         drawScene();
         ++drawnFrames_;
     }

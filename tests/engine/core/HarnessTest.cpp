@@ -17,6 +17,7 @@
 #include "engine/FileUtils.h"
 #include "engine/LayerColor.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/MoveBy.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
@@ -88,6 +89,55 @@ TEST(Harness, ScreenshotWritesThePixelsOfTheFrame) {
     EXPECT_EQ(pixel[2], 0);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(image);
+}
+
+// A run that only needs the game's state steps the logic without drawing; a picture asked
+// for still shows the state of that moment, and the next harness draws again.
+TEST(Harness, WithoutDrawingFramesTickUndrawnAndPicturesStillDraw) {
+    auto greenAt = [](const std::string& png, int x, int yFromBottom) {
+        SDL_Surface* image = IMG_Load(png.c_str());
+        if (!image) {
+            return false;
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+        const int row = rgba->h - 1 - yFromBottom;
+        const auto* pixel = static_cast<const Uint8*>(rgba->pixels) + row * rgba->pitch + x * 4;
+        const bool green = pixel[0] == 0 && pixel[1] == 200 && pixel[2] == 0;
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(image);
+        return green;
+    };
+    {
+        HarnessOptions options;
+        options.draw = false;
+        Harness harness(options);
+        engine::Scene* scene = engine::Scene::create();
+        engine::LayerColor* box = engine::LayerColor::create(engine::Color4B{0, 200, 0, 255}, 40, 40);
+        scene->addChild(box);
+        harness.runScene(scene);
+        box->runAction(engine::MoveBy::create(0.5f, Vec2{200, 0}));
+        harness.stepFrames(60);
+        EXPECT_EQ(harness.drawnFrames(), 0u);
+        EXPECT_FLOAT_EQ(box->getPositionX(), 200);
+
+        const std::string png = harness.writablePath() + "moved.png";
+        ASSERT_TRUE(harness.screenshot(png));
+        EXPECT_TRUE(greenAt(png, 220, 20));
+        EXPECT_FALSE(greenAt(png, 20, 20));
+
+        // Whoever waits for the next drawn frame gets one, and only that one.
+        bool read = false;
+        engine::Director::getInstance()->runAfterNextDraw([&read] { read = true; });
+        harness.stepFrames(1);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(harness.drawnFrames(), 1u);
+        box->setPositionX(0);
+        harness.stepFrames(5);
+        EXPECT_EQ(harness.drawnFrames(), 1u);
+    }
+    Harness drawing;
+    drawing.runScene(engine::Scene::create());
+    EXPECT_EQ(drawing.drawnFrames(), 1u);
 }
 
 TEST(Harness, TapNodeHitsTheMiddleOfANamedNode) {

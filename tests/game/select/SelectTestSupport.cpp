@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <variant>
 
 #include "AppInfo/AppInfo.h"
 #include "Manager/StageManager.h"
+#include "ScriptPlayer.h"
 #include "Scene/StageSelect.h"
 #include "Scene/Title.h"
 #include "Tools/SceneRouter.h"
@@ -21,7 +23,7 @@
 
 namespace selecttest {
 
-SelectGame::SelectGame()
+SelectGame::SelectGame(engine::testing::HarnessOptions options) : harness(std::move(options))
 {
     engine::setLogToStderr(false);
     engine::setLogSink([this](engine::LogLevel, const std::string& line) { log.push_back(line); });
@@ -107,6 +109,25 @@ std::vector<std::string> SelectGame::screensSent() const
 bool SelectGame::logged(const std::string& text) const
 {
     return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+std::vector<std::string> SelectGame::runScript(const std::string& steps)
+{
+    std::vector<ScriptPlayer::Step> parsed;
+    std::string error;
+    if (!ScriptPlayer::parse(steps, "steps", parsed, error)) {
+        return {error};
+    }
+    ScriptPlayer player(std::move(parsed));
+    // Far longer than any script here plays: a stuck one ends the test instead of hanging it.
+    for (int frame = 0; !player.isFinished() && frame < 100000; ++frame) {
+        player.update(engine::testing::Harness::kFrameSeconds);
+        harness.stepFrames(1);
+    }
+    if (!player.isFinished()) {
+        return {"the script never finished"};
+    }
+    return player.failures();
 }
 
 std::string screenshotPath(const std::string& name)

@@ -24,7 +24,8 @@ namespace selecttest {
 // read, a recording host. The store starts empty, as on a fresh install.
 class SelectGame {
 public:
-    SelectGame();
+    // `options` for the harness (a run that only needs the game's state may skip drawing).
+    explicit SelectGame(engine::testing::HarnessOptions options = {});
     ~SelectGame();
     SelectGame(const SelectGame&) = delete;
     SelectGame& operator=(const SelectGame&) = delete;
@@ -45,6 +46,8 @@ public:
     std::vector<std::string> screensSent() const;
     // Whether a debug log line holds `text`.
     bool logged(const std::string& text) const;
+    // Plays script steps (as --script reads them) to their end, a frame each; the failures.
+    std::vector<std::string> runScript(const std::string& steps);
 
     engine::testing::Harness harness;
     RecordingHost* host = nullptr; // owned by the bridge
@@ -65,10 +68,12 @@ protected:
     void restart()
     {
         game_.reset();
-        game_ = std::make_unique<SelectGame>();
+        game_ = std::make_unique<SelectGame>(harnessOptions_);
     }
     SelectGame& game() { return *game_; }
 
+    // What each game's harness is made with; a fixture may change it before SetUp.
+    engine::testing::HarnessOptions harnessOptions_;
     std::unique_ptr<SelectGame> game_;
 };
 

@@ -33,6 +33,9 @@ struct HarnessOptions {
     AppIdentity app;
     // Keeps the temporary writable directory after the harness is gone (for looking at files).
     bool keepWritableDirectory = false;
+    // False: stepped frames run the logic without drawing (long runs that only need the game's
+    // state); screenshot() and runAfterNextDraw tasks still draw their frame.
+    bool draw = true;
 
     // What HarnessOptions() copies from now on.
     static void setDefaults(const HarnessOptions& defaults);
