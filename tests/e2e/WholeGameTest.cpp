@@ -381,10 +381,15 @@ TEST_F(WholeGameTest, FromAFreshStoreThroughTheTutorialAndAllSixtyStagesToTheEnd
         EXPECT_EQ(state(s), GameManager::LOCK) << s;
     }
 
-    // The tutorial: read, reason, the one pickable answer, the verdict, cut-in and epilogue.
+    // The tutorial, first its how-to dialog: the player ticks "do not show again" and closes
+    // it, so no later stage shows it. Then read, reason, the one pickable answer, the verdict,
+    // cut-in and epilogue.
     ASSERT_TRUE(steps("press start_button\nwait 0.6\n"));
     ASSERT_NE(play(), nullptr);
     ASSERT_EQ(play()->getStageInfo().id, 0);
+    ASSERT_NE(find("main_layer/description"), nullptr);
+    ASSERT_TRUE(steps("press check_box\nclose\nwait 0.2\n"));
+    ASSERT_EQ(find("main_layer/description"), nullptr);
     ASSERT_NO_FATAL_FAILURE(readChat());
     ASSERT_TRUE(steps("reason\nwait 0.2\n"));
     ASSERT_NO_FATAL_FAILURE(answerWith(play()->getStageInfo().answer, true));

@@ -45,6 +45,9 @@ SelectGame::SelectGame(engine::testing::HarnessOptions options) : harness(std::m
     }
     StageManager::getInstance()->initialize();
     GameManager::getInstance()->initialize();
+    // A player who has ticked "do not show again": the how-to dialog would cover every stage
+    // these tests open.
+    engine::KeyValueStore::shared().setBool("hideTutorialDialog", true);
 }
 
 SelectGame::~SelectGame()
