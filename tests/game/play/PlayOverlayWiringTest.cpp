@@ -392,9 +392,10 @@ TEST_F(PlayOverlayWiringTest, TheSharePictureShowsTheCardOverTheChat)
     harness_.stepFrames(1);
     Surface saved = loadRgba(screenshotPath());
     ASSERT_TRUE(saved) << "written with the frame after the tap";
-    const engine::Size frameSize = engine::Director::getInstance()->getRenderView()->getFrameSize();
-    EXPECT_EQ(saved->w, static_cast<int>(frameSize.width));
-    EXPECT_EQ(saved->h, static_cast<int>(frameSize.height));
+    // The window's size, which is the frame's here.
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    EXPECT_EQ(saved->w, static_cast<int>(window.width));
+    EXPECT_EQ(saved->h, static_cast<int>(window.height));
 
     const std::string now = harness_.writablePath() + "now.png";
     ASSERT_TRUE(harness_.screenshot(now));
