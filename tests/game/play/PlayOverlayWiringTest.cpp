@@ -23,8 +23,6 @@
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
-#include "engine/RenderView.h"
-#include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
