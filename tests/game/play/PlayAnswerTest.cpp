@@ -155,6 +155,8 @@ TEST_F(PlayAnswerTest, StageListAndShareFromTheFooter)
 
 TEST_F(PlayAnswerTest, TheTutorialsNextPlaysThePrologueThenOpensTheStageSelect)
 {
+    // Half a minute of scrolling: its frames need not be drawn.
+    engine::Director::getInstance()->setDrawingEnabled(false);
     openStage(0);
     readAll();
     startReasoning();
