@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "GameSession.h"
 #include "Manager/GameManager.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Button.h"
@@ -37,19 +38,8 @@ engine::testing::HarnessOptions DialogFixture::options()
 
 void DialogFixture::SetUp()
 {
-    GameManager::getInstance()->resetForTests();
-    auto host = std::make_unique<RecordingHost>();
-    host_ = host.get();
-    engine::HostBridge::setCurrent(std::move(host));
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    for (const char* folder : {"sound", "data", "font"}) {
-        const auto& paths = files.getSearchPaths();
-        if (std::find(paths.begin(), paths.end(), folder) == paths.end()) {
-            files.addSearchPath(folder);
-        }
-    }
     // Sound on (a fresh store), so that every effect the dialogs ask for is heard.
-    GameManager::getInstance()->initialize();
+    host_ = GameSession::begin(false);
     ASSERT_TRUE(GameManager::getInstance()->isSoundEnable());
     engine::AudioPlayer::getInstance().clearEffectLog();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "GameSession.h"
 #include "AppInfo/AppInfo.h"
 #include "Layer/HintLayer.h"
 #include "Manager/GameManager.h"
@@ -28,31 +29,14 @@ std::ostream& operator<<(std::ostream& out, const HostCall& call)
 
 void HintFixture::SetUp()
 {
-    AppInfo::getInstance()->resetForTests();
-    StageManager::getInstance()->resetForTests();
-    GameManager::getInstance()->resetForTests();
-    auto host = std::make_unique<RecordingHost>();
-    host_ = host.get();
-    engine::HostBridge::setCurrent(std::move(host));
-    // The folders start-up adds to the search paths.
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    for (const char* folder : {"sound", "data", "font"}) {
-        const auto& paths = files.getSearchPaths();
-        if (std::find(paths.begin(), paths.end(), folder) == paths.end()) {
-            files.addSearchPath(folder);
-        }
-    }
-    StageManager::getInstance()->initialize();
-    GameManager::getInstance()->initialize();
+    host_ = GameSession::begin();
     ASSERT_TRUE(GameManager::getInstance()->isSoundEnable());
     clearEffects();
 }
 
 void HintFixture::TearDown()
 {
-    engine::HostBridge::setCurrent(nullptr);
-    StageManager::getInstance()->resetForTests();
-    GameManager::getInstance()->resetForTests();
+    GameSession::end();
 }
 
 HintLayer* HintFixture::open(int stage)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "GameSession.h"
 #include "AppInfo/AppInfo.h"
 #include "Manager/GameManager.h"
 #include "Manager/StageManager.h"
@@ -40,14 +41,7 @@ void OverlayFixture::TearDown()
 void OverlayFixture::loadGame()
 {
     GameManager::getInstance()->resetForTests();
-    // The folders start-up adds to the search paths.
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    for (const char* folder : {"sound", "data", "font"}) {
-        const auto& paths = files.getSearchPaths();
-        if (std::find(paths.begin(), paths.end(), folder) == paths.end()) {
-            files.addSearchPath(folder);
-        }
-    }
+    GameSession::addStartupSearchPaths();
     StageManager::getInstance()->initialize();
     GameManager::getInstance()->initialize();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppInfo/AppInfo.h"
+#include "GameSession.h"
 #include "Layer/Talk.h"
 #include "Manager/GameManager.h"
 #include "Manager/StageManager.h"
@@ -24,34 +25,15 @@ namespace playtest {
 
 void PlayFixture::SetUp()
 {
-    AppInfo::getInstance()->resetForTests();
-    StageManager::getInstance()->resetForTests();
-    GameManager::getInstance()->resetForTests();
-    auto host = std::make_unique<RecordingHost>();
-    host_ = host.get();
-    engine::HostBridge::setCurrent(std::move(host));
-    // The folders start-up adds to the search paths.
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    for (const char* folder : {"sound", "data", "font"}) {
-        const auto& paths = files.getSearchPaths();
-        if (std::find(paths.begin(), paths.end(), folder) == paths.end()) {
-            files.addSearchPath(folder);
-        }
-    }
-    StageManager::getInstance()->initialize();
-    GameManager::getInstance()->initialize();
+    host_ = GameSession::begin();
     // A player who has ticked "do not show again": the how-to dialog would cover every stage.
     // Its own tests clear this.
     engine::KeyValueStore::shared().setBool("hideTutorialDialog", true);
-    // As AppDelegate does at start-up: the title's start button asks the router for Play.
-    SceneRouter::registerGameScenes();
 }
 
 void PlayFixture::TearDown()
 {
-    engine::HostBridge::setCurrent(nullptr);
-    StageManager::getInstance()->resetForTests();
-    GameManager::getInstance()->resetForTests();
+    GameSession::end();
 }
 
 Play* PlayFixture::openStage(int stage)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "GameSession.h"
 #include "AppInfo/AppInfo.h"
 #include "Manager/StageManager.h"
 #include "ScriptPlayer.h"
@@ -27,24 +28,7 @@ SelectGame::SelectGame(engine::testing::HarnessOptions options) : harness(std::m
 {
     engine::setLogToStderr(false);
     engine::setLogSink([this](engine::LogLevel, const std::string& line) { log.push_back(line); });
-    AppInfo::getInstance()->resetForTests();
-    StageManager::getInstance()->resetForTests();
-    GameManager::getInstance()->resetForTests();
-    auto recording = std::make_unique<RecordingHost>();
-    host = recording.get();
-    // As AppDelegate does at start-up: the lists and the title ask the router for scenes.
-    SceneRouter::registerGameScenes();
-    engine::HostBridge::setCurrent(std::move(recording));
-    // The folders start-up adds to the search paths.
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    for (const char* folder : {"sound", "data", "font"}) {
-        const auto& paths = files.getSearchPaths();
-        if (std::find(paths.begin(), paths.end(), folder) == paths.end()) {
-            files.addSearchPath(folder);
-        }
-    }
-    StageManager::getInstance()->initialize();
-    GameManager::getInstance()->initialize();
+    host = GameSession::begin();
     // A player who has ticked "do not show again": the how-to dialog would cover every stage
     // these tests open.
     engine::KeyValueStore::shared().setBool("hideTutorialDialog", true);
@@ -52,9 +36,7 @@ SelectGame::SelectGame(engine::testing::HarnessOptions options) : harness(std::m
 
 SelectGame::~SelectGame()
 {
-    engine::HostBridge::setCurrent(nullptr);
-    StageManager::getInstance()->resetForTests();
-    GameManager::getInstance()->resetForTests();
+    GameSession::end();
     engine::setLogSink({});
     engine::setLogToStderr(true);
 }
