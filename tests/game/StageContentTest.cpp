@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -41,6 +42,184 @@ TEST(JsonReader, AcceptsOneValueAndRejectsEverythingElse)
             EXPECT_FALSE(error.empty()) << c.name;
             EXPECT_TRUE(value.is<picojson::null>()) << c.name;
         }
+    }
+}
+
+std::string repeated(const std::string& piece, std::size_t times)
+{
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// The parser recurses once per level: nesting is refused before it runs, for objects as for
+// arrays (the parser counts arrays only), however large the document.
+TEST(JsonReader, NestingIsBoundedForObjectsAsForArrays)
+{
+    const std::size_t limit = JsonReader::kContentMaxDepth;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"arrays at the limit", nested(limit), true},
+        {"arrays one past the limit", nested(limit + 1), false},
+        {"objects at the limit", repeated(R"({"a":)", limit - 1) + "{}" + std::string(limit - 1, '}'), true},
+        {"objects one past the limit", repeated(R"({"a":)", limit) + "{}" + std::string(limit, '}'), false},
+        {"objects and arrays mixed past the limit", repeated(R"([{"a":)", limit / 2) + "[]" + repeated("}]", limit / 2), false},
+        {"10 000 objects", repeated(R"({"a":)", 10000) + "1" + std::string(10000, '}'), false},
+        {"500 KB of objects never closed", repeated(R"({"":)", 125000), false},
+        {"brackets inside strings do not count", "[\"" + std::string(1000, '{') + "\"]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picojson::value value;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(JsonReader::parse(c.text, value, error), c.valid) << error;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        if (!c.valid) {
+            EXPECT_NE(error.find("nested deeper than 8 levels"), std::string::npos) << error;
+        }
+    }
+}
+
+// RFC 8259: number = [ "-" ] ( "0" / 1-9 *DIGIT ) [ "." 1*DIGIT ] [ ( "e" / "E" ) [ "+" / "-" ] 1*DIGIT ]
+TEST(JsonReader, NumbersFollowTheJsonGrammar)
+{
+    struct Case {
+        const char* number;
+        bool valid;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"0", true, 0},          {"-0", true, -0.0},        {"7", true, 7},
+        {"1.5", true, 1.5},      {"1e5", true, 1e5},        {"1E-5", true, 1e-5},
+        {"-0.0e+0", true, 0},    {"12.25e2", true, 1225},   {"-123", true, -123},
+        {"-01", false, 0},       {"012", false, 0},         {"00", false, 0},
+        {"2.", false, 0},        {"-2.", false, 0},         {"0.e1", false, 0},
+        {"2.e3", false, 0},      {"-.123", false, 0},       {".5", false, 0},
+        {"+1", false, 0},        {"1e", false, 0},          {"1e+", false, 0},
+        {"1E-", false, 0},       {"-", false, 0},           {"1.2.3", false, 0},
+        {"1e5e5", false, 0},     {"1-2", false, 0},         {"NaN", false, 0},
+        {"Infinity", false, 0},  {"-Infinity", false, 0},   {"0x10", false, 0},
+        {"1e400", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        // Alone, inside an array and as a member's value.
+        for (const std::string& text : {std::string(c.number), "[" + std::string(c.number) + "]",
+                                        R"({"id": )" + std::string(c.number) + "}"}) {
+            picojson::value value;
+            std::string error;
+            ASSERT_EQ(JsonReader::parse(text, value, error), c.valid) << text << ": " << error;
+            if (c.valid) {
+                const picojson::value& number =
+                    value.is<double>() ? value : value.is<picojson::array>() ? value.get(0) : value.get("id");
+                ASSERT_TRUE(number.is<double>());
+                EXPECT_EQ(number.get<double>(), c.value);
+            } else {
+                EXPECT_FALSE(error.empty());
+            }
+        }
+    }
+}
+
+// Text from outside is refused whole when a string in it is not UTF-8 or holds a NUL; the
+// error names the byte and the member, never more than a short piece of the text.
+TEST(JsonReader, StringsMustBeUtf8WithoutNul)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error; // "" when the text is accepted
+    };
+    const std::string line = R"([{"id": 1, "talk": ")";
+    const std::vector<Case> cases = {
+        {"Japanese and an emoji", line + "こんにちは😀\"}]", ""},
+        {"escaped characters", line + R"(\u3042\ud83d\ude00\n"}])", ""},
+        {"a cut-off sequence", line + "あ\xE3\x81\"}]", "invalid UTF-8 at byte 23 in \"talk\""},
+        {"a byte that starts nothing", line + "\xFF\"}]", "invalid UTF-8 at byte 20 in \"talk\""},
+        {"an overlong slash", line + "\xC0\xAF\"}]", "invalid UTF-8 at byte 20"},
+        {"an encoded surrogate", line + "\xED\xA0\x80\"}]", "invalid UTF-8 at byte 20"},
+        {"past U+10FFFF", line + "\xF4\x90\x80\x80\"}]", "invalid UTF-8 at byte 20"},
+        {"an escaped NUL", line + R"(a\u0000b"}])", "a \\u0000 (NUL) at byte 21 in \"talk\""},
+        {"a raw NUL", line + std::string("a\0b\"}]", 5), "a NUL byte at byte 21 in \"talk\""},
+        {"a raw control character", line + "a\x01\"}]", "control character 0x01 at byte 21"},
+        {"invalid UTF-8 in a key", "{\"ta\xFFlk\": 1}", "invalid UTF-8 at byte 4 in a key"},
+        {"a lone low surrogate", line + R"(\udc00"}])", "syntax error"},
+        {"a lone high surrogate", line + R"(\ud83d"}])", "syntax error"},
+        {"a string of a string list", R"({"names": ["a", "b\u0000"]})", "in \"names\""},
+        {"an escaped backslash before u0000", line + R"(\\u0000"}])", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picojson::value value;
+        std::string error;
+        const bool valid = JsonReader::parse(c.text, value, error);
+        EXPECT_EQ(valid, c.error.empty()) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (!valid) {
+            EXPECT_TRUE(value.is<picojson::null>());
+        }
+    }
+}
+
+// A refused document is named by its first problem and a short escaped excerpt at most,
+// however large it is; a byte-order mark says so.
+TEST(JsonReader, ErrorsQuoteAShortExcerptAtMost)
+{
+    const std::string bulk = R"([{"id": 1, "talk": ")" + repeated("長い", 25000) + R"("}])";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + bulk, "UTF-8 byte-order mark"},
+        {"a UTF-16 byte-order mark", "\xFF\xFE[\0]\0", "UTF-16 byte-order mark"},
+        {"a syntax error in one long line", bulk.substr(0, bulk.size() - 1) + "x", "syntax error near byte"},
+        {"a syntax error early in one long line", "[{\"id\" 1, " + bulk.substr(1), "syntax error near byte 7: \"[{\\\"id\\\" 1, "},
+        {"a cut-off document", bulk.substr(0, bulk.size() - 2), "ends early"},
+        {"text after the value", bulk + " " + bulk, "unexpected text after the value"},
+        {"a long bad number", "[" + std::string(10000, '1') + ".]", "is not valid JSON"},
+        {"an escape the parser refuses", R"(["\q)" + std::string(100000, 'q') + "\"]", "syntax error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picojson::value value;
+        std::string error;
+        EXPECT_FALSE(JsonReader::parse(c.text, value, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        // The reason's own words, the place and an excerpt of 80 bytes at most.
+        EXPECT_LE(error.size(), 160u) << error;
+    }
+}
+
+TEST(JsonReader, ExcerptsAreShortAndEscaped)
+{
+    struct Case {
+        std::string text;
+        std::string excerpt;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "plain"},
+        {"\"q\" \\ \n\t", R"(\"q\" \\ \n\t)"},
+        {"日本語", "日本語"},
+        {std::string("\0\x01\x7F\xFF\xE3\x81", 6), R"(\x00\x01\x7F\xFF\xE3\x81)"},
+        {std::string(80, 'a'), std::string(80, 'a')},
+        {std::string(81, 'a'), std::string(77, 'a') + "..."},
+        {repeated("あ", 30), repeated("あ", 25) + "..."},
+        {std::string(100, '\xFF'), repeated("\\xFF", 19) + "..."},
+    };
+    for (const Case& c : cases) {
+        const std::string excerpt = JsonReader::excerpt(c.text);
+        EXPECT_EQ(excerpt, c.excerpt);
+        EXPECT_LE(excerpt.size(), JsonReader::kExcerptMaxBytes);
     }
 }
 
