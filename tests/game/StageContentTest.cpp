@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Content/JsonReader.h"
 #include "Content/StageContent.h"
+#include "engine/StringUtils.h"
 
 namespace {
 
@@ -255,20 +258,174 @@ TEST(StageContent, RejectsStageListsThatAreNotValidDocuments)
     }
 }
 
+// A list entry for `stage` whose texts are short and whose answer is 2.
+picojson::object listEntry(double stage)
+{
+    picojson::object entry;
+    entry["id"] = picojson::value(stage);
+    entry["answer"] = picojson::value(2.0);
+    for (const char* key : {"title", "question", "comment", "hint"}) {
+        entry[key] = picojson::value("t");
+    }
+    return entry;
+}
+
+// The elements of a list that names every stage from 0 to 60, in order.
+picojson::array fullList()
+{
+    picojson::array list;
+    for (int stage = StageContent::kFirstStage; stage <= StageContent::kLastStage; ++stage) {
+        list.emplace_back(listEntry(stage));
+    }
+    return list;
+}
+
+std::string text(const picojson::array& list)
+{
+    return picojson::value(list).serialize();
+}
+
 TEST(StageContent, ReadsStageListsInOrderTruncatingNumbersTowardZero)
 {
-    const std::string text =
+    std::string text =
         R"([{"id": 0, "title": "チュートリアル", "answer": 12.9, "question": "q\u3042", "comment": "c", "hint": "h", "extra": [1]},
-            {"id": 5.7, "title": "b", "answer": -1.5, "question": "", "comment": "", "hint": ""}])";
+            {"id": 5.7, "title": "b", "answer": -1.5, "question": "", "comment": "", "hint": ""})";
+    for (int stage = 1; stage <= StageContent::kLastStage; ++stage) {
+        if (stage != 5) {
+            text += "," + picojson::value(listEntry(stage)).serialize();
+        }
+    }
+    text += "]";
     std::vector<StageInfo> out;
     ASSERT_TRUE(StageContent::readStageList(text, out));
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.size(), 61u);
     EXPECT_EQ(out[0].id, 0);
     EXPECT_EQ(out[0].answer, 12);
     EXPECT_EQ(out[0].title, "チュートリアル");
     EXPECT_EQ(out[0].question, "qあ");
     EXPECT_EQ(out[1].id, 5);
     EXPECT_EQ(out[1].answer, -1);
+}
+
+// Stored over the packaged list, a list without some stage would empty that stage for good.
+TEST(StageContent, AStageListMustNameEveryStageFromTheTutorialTo60)
+{
+    struct Case {
+        const char* name;
+        std::function<void(picojson::array&)> change;
+        std::vector<std::string> missing; // none: the list is used
+    };
+    const std::vector<Case> cases = {
+        {"every stage", [](picojson::array&) {}, {}},
+        {"an empty list", [](picojson::array& a) { a.clear(); }, [] {
+             std::vector<std::string> all;
+             for (int stage = 0; stage <= 60; ++stage) {
+                 all.push_back(engine::format("stage %d is missing", stage));
+             }
+             return all;
+         }()},
+        {"no tutorial", [](picojson::array& a) { a.erase(a.begin()); }, {"stage 0 is missing"}},
+        {"no stage 40", [](picojson::array& a) { a.erase(a.begin() + 40); }, {"stage 40 is missing"}},
+        {"no stage 60", [](picojson::array& a) { a.pop_back(); }, {"stage 60 is missing"}},
+        {"stage 40 as 40.5", [](picojson::array& a) { a[40] = picojson::value(listEntry(40.5)); }, {}},
+        {"stage 40 as 61", [](picojson::array& a) { a[40] = picojson::value(listEntry(61)); }, {"stage 40 is missing"}},
+        {"stage 40 as -40", [](picojson::array& a) { a[40] = picojson::value(listEntry(-40)); }, {"stage 40 is missing"}},
+        {"stage 40 twice and 41 never", [](picojson::array& a) { a[41] = picojson::value(listEntry(40)); },
+         {"stage 41 is missing"}},
+        {"stages past 60 as well", [](picojson::array& a) { a.emplace_back(listEntry(61)); }, {}},
+        {"any order", [](picojson::array& a) { std::reverse(a.begin(), a.end()); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picojson::array list = fullList();
+        c.change(list);
+        std::vector<StageInfo> out;
+        std::vector<StageContent::Problem> problems;
+        EXPECT_EQ(StageContent::readStageList(text(list), out, &problems), c.missing.empty());
+        std::vector<std::string> missing;
+        for (const auto& problem : problems) {
+            EXPECT_EQ(problem.index, -1);
+            EXPECT_EQ(problem.key, "id");
+            missing.push_back(problem.reason);
+        }
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_EQ(out.empty(), !c.missing.empty());
+    }
+
+    // An element refused for another reason still names its stage: one problem, its own.
+    picojson::array list = fullList();
+    list[7].get<picojson::object>().erase("title");
+    std::vector<StageInfo> out;
+    std::vector<StageContent::Problem> problems;
+    EXPECT_FALSE(StageContent::readStageList(text(list), out, &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].index, 7);
+    EXPECT_EQ(problems[0].key, "title");
+}
+
+// Each text has the room of its screen, counted in characters: one more is refused, and the
+// whole document with it.
+TEST(StageContent, TextsLongerThanTheirScreensAreRefused)
+{
+    struct Case {
+        const char* key;
+        std::size_t limit;
+        bool inList; // a stage list key, else a script line's
+        std::string character;
+    };
+    const std::vector<Case> cases = {
+        {"title", StageContent::kMaxTitleChars, true, "事"},
+        {"question", StageContent::kMaxQuestionChars, true, "問"},
+        {"comment", StageContent::kMaxCommentChars, true, "a"},
+        {"hint", StageContent::kMaxHintChars, true, "ヒ"},
+        {"chara_name", StageContent::kMaxNameChars, false, "名"},
+        {"talk", StageContent::kMaxTalkChars, false, "😀"},
+        {"image", StageContent::kMaxImageNameBytes, false, "p"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t length : {c.limit, c.limit + 1}) {
+            SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(length));
+            const std::string value = repeated(c.character, length);
+            std::vector<StageContent::Problem> problems;
+            bool read = false;
+            if (c.inList) {
+                picojson::array list = fullList();
+                list[3].get<picojson::object>()[c.key] = picojson::value(value);
+                std::vector<StageInfo> out;
+                read = StageContent::readStageList(text(list), out, &problems);
+                if (read) {
+                    const std::string key = c.key;
+                    const StageInfo& info = out[3];
+                    EXPECT_EQ(key == "title" ? info.title : key == "question" ? info.question
+                                                          : key == "comment"  ? info.comment
+                                                                              : info.hint,
+                              value);
+                }
+            } else {
+                picojson::object line;
+                line["id"] = picojson::value(1.0);
+                line["chara_id"] = picojson::value(1.0);
+                line["chara_name"] = picojson::value("n");
+                line["talk"] = picojson::value("");
+                line["image"] = picojson::value("");
+                line[c.key] = picojson::value(value);
+                std::vector<TalkData> out;
+                read = StageContent::readStageScript(text(picojson::array{picojson::value(line)}), out, &problems);
+                if (read) {
+                    const std::string key = c.key;
+                    EXPECT_EQ(key == "chara_name" ? out[0].charaName : key == "talk" ? out[0].talk : out[0].image, value);
+                }
+            }
+            EXPECT_EQ(read, length == c.limit);
+            if (length > c.limit) {
+                ASSERT_EQ(problems.size(), 1u);
+                EXPECT_EQ(problems[0].key, c.key);
+                EXPECT_EQ(problems[0].index, c.inList ? 3 : 0);
+                EXPECT_NE(problems[0].reason.find("the limit is " + std::to_string(c.limit)), std::string::npos)
+                    << problems[0].reason;
+            }
+        }
+    }
 }
 
 TEST(StageContent, PictureNamesThatLeaveThePictureFolderCountAsNoPicture)

@@ -266,8 +266,16 @@ TEST_F(Startup, AStoredCopyThatFailsValidationGivesWayToThePackagedFile)
 TEST_F(Startup, NumbersTruncateAndTheLaterOfTwoEqualIdsWins)
 {
     testsupport::LoopbackHttpServer server;
-    const std::string list =
-        "[" + entry(1, "一", "12.9") + "," + entry(2, "二", "-1.5") + "," + entry(7, "前") + "," + entry(7, "後") + "]";
+    const std::string list = [] {
+        std::string text =
+            "[" + entry(1, "一", "12.9") + "," + entry(2, "二", "-1.5") + "," + entry(7, "前") + "," + entry(7, "後");
+        for (int stage = 0; stage <= 60; ++stage) {
+            if (stage != 1 && stage != 2 && stage != 7) {
+                text += "," + entry(stage, "他");
+            }
+        }
+        return text + "]";
+    }();
     server.route(kDocumentPath, answer(R"({"StageList": )" + quoted(list) + "}"));
     GameStart game(server.url("/"), dataDir_.str());
     ASSERT_TRUE(game.toTitle());
@@ -276,13 +284,14 @@ TEST_F(Startup, NumbersTruncateAndTheLaterOfTwoEqualIdsWins)
     EXPECT_EQ(stages->getStageInfo(1).answer, 12);
     EXPECT_EQ(stages->getStageInfo(2).answer, -1);
     EXPECT_EQ(stages->getStageInfo(7).title, "後");
-    ASSERT_EQ(stages->getStageList().size(), 4u);
+    ASSERT_EQ(stages->getStageList().size(), 62u);
+    EXPECT_EQ(stages->getStageList()[2].title, "前");
     EXPECT_EQ(stages->getStageList()[2].talkList.size(), 4u);
     EXPECT_EQ(stages->getStageList()[3].talkList.size(), 4u);
 
     // A number the list does not have: that number, no answer line, nothing else.
-    const auto missing = stages->getStageInfo(42);
-    EXPECT_EQ(missing.id, 42);
+    const auto missing = stages->getStageInfo(61);
+    EXPECT_EQ(missing.id, 61);
     EXPECT_EQ(missing.answer, 0);
     EXPECT_TRUE(missing.title.empty());
     EXPECT_TRUE(missing.talkList.empty());
