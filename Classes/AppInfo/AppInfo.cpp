@@ -23,10 +23,15 @@ void AppInfo::initialize(const std::string& appId, std::function<void()> callbac
     pendingRequest_ = engine::HttpClient::getInstance().get(
         url, [this, callback = std::move(callback)](const engine::HttpResponse& response) {
             pendingRequest_ = 0;
-            if (response.succeeded) {
+            // Only a whole answer counts: a 206 holds part of the document, and other 2xx
+            // answers are not the document at all.
+            if (response.succeeded && response.status == 200) {
                 takeDocument(response.body);
             } else {
-                engine::log("request failed");
+                const std::string reason = !response.succeeded ? response.error : "";
+                engine::log("request failed: %s",
+                            reason.empty() ? engine::format("HTTP status %ld", response.status).c_str()
+                                           : JsonReader::excerpt(reason).c_str());
             }
             if (callback) {
                 callback();
