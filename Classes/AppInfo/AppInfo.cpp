@@ -28,10 +28,15 @@ void AppInfo::initialize(const std::string& appId, std::function<void()> callbac
             if (response.succeeded && response.status == 200) {
                 takeDocument(response.body);
             } else {
-                const std::string reason = !response.succeeded ? response.error : "";
-                engine::log("request failed: %s",
-                            reason.empty() ? engine::format("HTTP status %ld", response.status).c_str()
-                                           : JsonReader::excerpt(reason).c_str());
+                std::string reason;
+                if (!response.succeeded && !response.error.empty()) {
+                    reason = JsonReader::excerpt(response.error);
+                } else if (response.status == 0) {
+                    reason = "no answer";
+                } else {
+                    reason = engine::format("HTTP status %ld", response.status);
+                }
+                engine::log("request failed: %s", reason.c_str());
             }
             if (callback) {
                 callback();
