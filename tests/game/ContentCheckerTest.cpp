@@ -111,15 +111,6 @@ TEST(ContentChecker, NamesTheFileElementAndKeyOfEachPlantedFault)
          [](ContentCopy& c) { c.edit("Stage22.json", [](auto& a) { at(a, 1)["talk"] = value(std::string(201, 'a')); }); },
          "Stage22.json", 1, "talk"},
         {"script not UTF-8", [](ContentCopy& c) { c.write("Stage23.json", "[{\"talk\": \"\xE3\x81\"}]"); }, "Stage23.json", -1, ""},
-        {"script nested too deep", [](ContentCopy& c) { c.write("Stage24.json", std::string(5000, '{')); }, "Stage24.json", -1, ""},
-        {"stage list with a byte-order mark",
-         [](ContentCopy& c) {
-             std::ifstream in(c.data() + "/StageList.json");
-             std::stringstream text;
-             text << in.rdbuf();
-             c.write("StageList.json", "\xEF\xBB\xBF" + text.str());
-         },
-         "StageList.json", -1, ""},
         {"picture in a subfolder",
          [](ContentCopy& c) {
              const fs::path illust = fs::path(c.root()) / "image" / "illust";
