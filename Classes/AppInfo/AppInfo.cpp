@@ -23,10 +23,20 @@ void AppInfo::initialize(const std::string& appId, std::function<void()> callbac
     pendingRequest_ = engine::HttpClient::getInstance().get(
         url, [this, callback = std::move(callback)](const engine::HttpResponse& response) {
             pendingRequest_ = 0;
-            if (response.succeeded) {
+            // Only a whole answer counts: a 206 holds part of the document, and other 2xx
+            // answers are not the document at all.
+            if (response.succeeded && response.status == 200) {
                 takeDocument(response.body);
             } else {
-                engine::log("request failed");
+                std::string reason;
+                if (!response.succeeded && !response.error.empty()) {
+                    reason = JsonReader::excerpt(response.error);
+                } else if (response.status == 0) {
+                    reason = "no answer";
+                } else {
+                    reason = engine::format("HTTP status %ld", response.status);
+                }
+                engine::log("request failed: %s", reason.c_str());
             }
             if (callback) {
                 callback();

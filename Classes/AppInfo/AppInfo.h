@@ -20,7 +20,8 @@ public:
     std::string version = "1.0.0";
 
     // Fetches "<base address>app_master/<appId>.json" and returns at once. `callback` runs
-    // exactly once on the main thread when the request has ended, whatever the outcome.
+    // exactly once on the main thread when the request has ended, whatever the outcome. Only
+    // an answer with status 200 is read; a failure is logged with its reason.
     void initialize(const std::string& appId, std::function<void()> callback);
 
     // Whether the request is still out (its callback has not run yet).

@@ -1,7 +1,6 @@
 #include "Content/ContentChecker.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -134,35 +133,19 @@ bool ContentChecker::run()
     // The stage list.
     const std::string listFile = "StageList.json";
     std::vector<StageContent::IndexedStageInfo> stages;
-    bool listRead = false;
-    std::set<int> namedStages;
     if (std::optional<std::string> text = readWholeFile((data / listFile).string())) {
+        // The reader names every problem, stages that are missing included.
         std::vector<StageContent::Problem> found;
         StageContent::readSoundStageListElements(*text, stages, found);
         for (const auto& problem : found) {
             add(listFile, problem.index, problem.key, problem.reason);
         }
-        // A document that is not an array of elements says nothing about its stages.
-        listRead = found.empty() || found.front().index >= 0;
         checkShape(listFile, *text, kListKeys, kListNumbers);
-        // Elements with a problem of their own still name their stage.
-        picojson::value document;
-        std::string error;
-        if (listRead && JsonReader::parse(*text, document, error)) {
-            for (const picojson::value& element : document.get<picojson::array>()) {
-                if (element.is<picojson::object>() && element.contains("id") && element.get("id").is<double>()) {
-                    const double id = element.get("id").get<double>();
-                    if (id > INT_MIN && id < INT_MAX) {
-                        namedStages.insert(static_cast<int>(id));
-                    }
-                }
-            }
-        }
     } else {
         add(listFile, -1, "", "file is missing");
     }
 
-    // Stage numbers: duplicates and the range the game asks for.
+    // Duplicate stage numbers: the later wins in the game.
     std::map<int, std::size_t> entryOf; // stage number -> position in `stages`, the later wins
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const auto& [index, info] = stages[i];
@@ -172,13 +155,6 @@ bool ContentChecker::run()
                 engine::format("stage %d is listed twice (also element %d)", info.id,
                                stages[it->second].first));
             it->second = i;
-        }
-    }
-    if (listRead) {
-        for (int stage = kFirstStage; stage <= kLastStage; ++stage) {
-            if (!entryOf.count(stage) && !namedStages.count(stage)) {
-                add(listFile, -1, "id", engine::format("stage %d is missing", stage));
-            }
         }
     }
 
@@ -221,7 +197,8 @@ bool ContentChecker::run()
             }
             if (!line.image.empty()) {
                 if (line.image.find('/') != std::string::npos || line.image.front() == '.') {
-                    add(file, index, "image", "'" + line.image + "' must be a plain file name in image/illust/");
+                    add(file, index, "image",
+                        "\"" + JsonReader::excerpt(line.image) + "\" must be a plain file name in image/illust/");
                 } else if (!fileExists("image/illust/" + line.image)) {
                     add(file, index, "image", "missing picture image/illust/" + line.image);
                 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Content/StageContent.h"
 #include "Content/StageRecords.h"
 
 // Checks a content folder the way the game will read it, for the people who write stages:
@@ -20,8 +21,8 @@ public:
         std::string reason;
     };
 
-    static constexpr int kFirstStage = 0;
-    static constexpr int kLastStage = 60;
+    static constexpr int kFirstStage = StageContent::kFirstStage;
+    static constexpr int kLastStage = StageContent::kLastStage;
     static constexpr int kTutorialStage = 0;
     // The tutorial's reasoning part removes its last line (it has no ad row to remove) and
     // then scrolls to its fourteenth row, so it needs one line more than that.

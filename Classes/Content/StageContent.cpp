@@ -3,14 +3,26 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "Content/JsonReader.h"
+#include "engine/StringUtils.h"
 
 namespace {
 
 using Problems = std::vector<StageContent::Problem>;
 
 enum class Kind { Number, String };
+
+// Characters in UTF-8 text (the reader has made sure it is UTF-8): bytes that start one.
+std::size_t characterCount(const std::string& text)
+{
+    std::size_t count = 0;
+    for (char c : text) {
+        count += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1 : 0;
+    }
+    return count;
+}
 
 struct Field {
     const char* key;
@@ -56,11 +68,24 @@ public:
         out = static_cast<int>(truncated);
     }
 
-    void readString(const char* key, std::string& out)
+    // A string of at most `maxChars` characters (or `maxBytes` bytes, when given).
+    void readString(const char* key, std::string& out, std::size_t maxChars, std::size_t maxBytes = 0)
     {
-        if (const picojson::value* value = find(key, Kind::String)) {
-            out = value->get<std::string>();
+        const picojson::value* value = find(key, Kind::String);
+        if (!value) {
+            return;
         }
+        const std::string& text = value->get<std::string>();
+        if (maxBytes > 0 && text.size() > maxBytes) {
+            add(key, engine::format("%zu bytes long, the limit is %zu", text.size(), maxBytes));
+            return;
+        }
+        const std::size_t length = characterCount(text);
+        if (length > maxChars) {
+            add(key, engine::format("%zu characters long, the limit is %zu", length, maxChars));
+            return;
+        }
+        out = text;
     }
 
     void add(const std::string& key, const std::string& reason, bool rejects = true)
@@ -87,10 +112,12 @@ bool hasRejection(const Problems& problems, std::size_t from)
 // Parses `text` as an array of objects and hands each object to `readElement`.
 // `sound`, when given, receives every element without a rejecting problem, with its index,
 // even when the document as a whole is rejected.
+// `checkWhole`, when given, adds the problems of the array as a whole.
 template <typename Record>
 bool readDocument(const std::string& text, std::vector<Record>& out, Problems* problems,
                   const std::function<void(ElementReader&, Record&)>& readElement,
-                  std::vector<std::pair<int, Record>>* sound = nullptr)
+                  std::vector<std::pair<int, Record>>* sound = nullptr,
+                  const std::function<void(const picojson::array&, Problems&)>& checkWhole = {})
 {
     Problems local;
     Problems& found = problems ? *problems : local;
@@ -125,6 +152,9 @@ bool readDocument(const std::string& text, std::vector<Record>& out, Problems* p
         }
         records.push_back(std::move(record));
     }
+    if (checkWhole) {
+        checkWhole(elements, found);
+    }
     if (hasRejection(found, first)) {
         return false;
     }
@@ -139,22 +169,43 @@ namespace {
 void readStageInfo(ElementReader& reader, StageInfo& info)
 {
     reader.readInt("id", info.id);
-    reader.readString("title", info.title);
+    reader.readString("title", info.title, StageContent::kMaxTitleChars);
     reader.readInt("answer", info.answer);
-    reader.readString("question", info.question);
-    reader.readString("comment", info.comment);
-    reader.readString("hint", info.hint);
+    reader.readString("question", info.question, StageContent::kMaxQuestionChars);
+    reader.readString("comment", info.comment, StageContent::kMaxCommentChars);
+    reader.readString("hint", info.hint, StageContent::kMaxHintChars);
+}
+
+// Every stage the game asks for must be named by some element (one whose "id" reads as a
+// number, whatever else is wrong with it).
+void requireEveryStage(const picojson::array& elements, Problems& problems)
+{
+    std::set<int> named;
+    for (const picojson::value& element : elements) {
+        if (!element.is<picojson::object>() || !element.contains("id") || !element.get("id").is<double>()) {
+            continue;
+        }
+        const double id = std::trunc(element.get("id").get<double>());
+        if (id >= StageContent::kFirstStage && id <= StageContent::kLastStage) {
+            named.insert(static_cast<int>(id));
+        }
+    }
+    for (int stage = StageContent::kFirstStage; stage <= StageContent::kLastStage; ++stage) {
+        if (!named.count(stage)) {
+            problems.push_back({-1, "id", engine::format("stage %d is missing", stage), true});
+        }
+    }
 }
 
 void readTalkData(ElementReader& reader, TalkData& line)
 {
     reader.readInt("id", line.id);
-    reader.readString("chara_name", line.charaName);
+    reader.readString("chara_name", line.charaName, StageContent::kMaxNameChars);
     reader.readInt("chara_id", line.charaId);
-    reader.readString("talk", line.talk);
-    reader.readString("image", line.image);
+    reader.readString("talk", line.talk, StageContent::kMaxTalkChars);
+    reader.readString("image", line.image, StageContent::kMaxImageNameBytes, StageContent::kMaxImageNameBytes);
     if (!line.image.empty() && !StageContent::isSafeImageName(line.image)) {
-        reader.add("image", "'" + line.image + "' leaves image/illust/, shown as no picture", false);
+        reader.add("image", "\"" + JsonReader::excerpt(line.image) + "\" leaves image/illust/, shown as no picture", false);
         line.image.clear();
     }
 }
@@ -164,7 +215,7 @@ void readTalkData(ElementReader& reader, TalkData& line)
 bool StageContent::readStageList(const std::string& text, std::vector<StageInfo>& out,
                                  std::vector<Problem>* problems)
 {
-    return readDocument<StageInfo>(text, out, problems, readStageInfo);
+    return readDocument<StageInfo>(text, out, problems, readStageInfo, nullptr, requireEveryStage);
 }
 
 void StageContent::readSoundStageListElements(const std::string& text, std::vector<IndexedStageInfo>& out,
@@ -172,7 +223,7 @@ void StageContent::readSoundStageListElements(const std::string& text, std::vect
 {
     std::vector<StageInfo> ignored;
     out.clear();
-    (void)readDocument<StageInfo>(text, ignored, &problems, readStageInfo, &out);
+    (void)readDocument<StageInfo>(text, ignored, &problems, readStageInfo, &out, requireEveryStage);
 }
 
 bool StageContent::readStageScript(const std::string& text, std::vector<TalkData>& out,

@@ -1,5 +1,6 @@
 #include "Manager/StageManager.h"
 
+#include <map>
 #include <optional>
 
 #include "AppInfo/AppInfo.h"
@@ -42,10 +43,11 @@ void logMended(const std::string& what, const std::vector<StageContent::Problem>
     }
 }
 
-// The records of the first valid source: the app master (then stored for later runs), the
-// stored copy, the packaged file. A source that fails validation is passed over and logged.
+// The records of the first valid source: the app master (its text then goes to `copies`, to
+// be stored for later runs), the stored copy, the packaged file. A source that fails
+// validation is passed over and logged with its first problem.
 template <typename Record>
-std::vector<Record> loadDocument(const Source& source, Reader<Record> read, bool& stored)
+std::vector<Record> loadDocument(const Source& source, Reader<Record> read, std::map<std::string, std::string>& copies)
 {
     std::vector<Record> records;
     std::vector<StageContent::Problem> problems;
@@ -56,8 +58,7 @@ std::vector<Record> loadDocument(const Source& source, Reader<Record> read, bool
             engine::log("remote %s rejected: not a string", source.remoteKey.c_str());
         } else if (read(remote.get<std::string>(), records, &problems)) {
             logMended("remote " + source.remoteKey, problems);
-            engine::KeyValueStore::shared().setString(source.storeKey, remote.get<std::string>());
-            stored = true;
+            copies[source.storeKey] = remote.get<std::string>();
             return records;
         } else {
             logRejection("remote " + source.remoteKey, problems);
@@ -97,16 +98,20 @@ void StageManager::initialize()
 
 void StageManager::initStageList()
 {
-    storedCopies_ = false;
+    remoteCopies_.clear();
     std::vector<StageInfo> list = loadDocument<StageInfo>(
-        {"StageList", "StageListJson", "StageList.json"}, &StageContent::readStageList, storedCopies_);
+        {"StageList", "StageListJson", "StageList.json"}, &StageContent::readStageList, remoteCopies_);
     for (StageInfo& info : list) {
         info.talkList = getTalkData(info.id);
         engine::log("%d", info.id);
         stageList_.push_back(std::move(info));
     }
-    if (storedCopies_) {
+    if (!remoteCopies_.empty()) {
+        // One transaction: a process killed now keeps the earlier copies or these, never a
+        // stage whose list entry comes from one document and its chat from another.
+        engine::KeyValueStore::shared().setStrings(remoteCopies_);
         engine::KeyValueStore::shared().flush();
+        remoteCopies_.clear();
     }
 }
 
@@ -114,7 +119,7 @@ std::vector<StageManager::TalkData> StageManager::getTalkData(int stage)
 {
     return loadDocument<TalkData>({engine::format("Stage%d", stage), engine::format("Stage%dJson", stage),
                                    engine::format("Stage%d.json", stage)},
-                                  &StageContent::readStageScript, storedCopies_);
+                                  &StageContent::readStageScript, remoteCopies_);
 }
 
 StageManager::StageInfo StageManager::getStageInfo(int stage) const

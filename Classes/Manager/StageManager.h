@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,6 @@ private:
     StageManager() = default;
 
     std::vector<StageInfo> stageList_;
-    // Whether this load stored a remote copy (the store is flushed once at the end).
-    bool storedCopies_ = false;
+    // Remote texts this load took, by store key: stored together once everything is read.
+    std::map<std::string, std::string> remoteCopies_;
 };

@@ -219,7 +219,7 @@ class CheckContentTest(unittest.TestCase):
 
     def test_a_range_leaves_out_the_writers_rules_outside_it(self):
         content = fixture()
-        content["list"][0]["title"] = "とても長いチュートリアルのタイトル"
+        content["list"][0]["title"] = "長いチュートリアルの題名"
         content["prologue"] = None
         code, out = run(content, "0-2")
         self.assertEqual(code, 1, out)

@@ -104,6 +104,13 @@ TEST(ContentChecker, NamesTheFileElementAndKeyOfEachPlantedFault)
          "Stage18.json", 1, "speaker"},
         {"answer not a whole number", [](ContentCopy& c) { c.edit("StageList.json", [](auto& a) { at(a, 19)["answer"] = value(2.5); }); },
          "StageList.json", 19, "answer"},
+        {"title longer than its screen",
+         [](ContentCopy& c) { c.edit("StageList.json", [](auto& a) { at(a, 21)["title"] = value("長い長い長い長い長い長い長い長い"); }); },
+         "StageList.json", 21, "title"},
+        {"chat line longer than its bubble",
+         [](ContentCopy& c) { c.edit("Stage22.json", [](auto& a) { at(a, 1)["talk"] = value(std::string(201, 'a')); }); },
+         "Stage22.json", 1, "talk"},
+        {"script not UTF-8", [](ContentCopy& c) { c.write("Stage23.json", "[{\"talk\": \"\xE3\x81\"}]"); }, "Stage23.json", -1, ""},
         {"picture in a subfolder",
          [](ContentCopy& c) {
              const fs::path illust = fs::path(c.root()) / "image" / "illust";

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <picojson.h>
+#include <sqlite3.h>
 
 #include "App/AppDelegate.h"
 #include "App/Settings.h"
@@ -249,6 +252,152 @@ TEST_F(Startup, InvalidRemoteDocumentsAreNeitherUsedNorStored)
     }
 }
 
+// `piece` repeated `times` times.
+std::string repeated(const std::string& piece, std::size_t times)
+{
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// A stage list for stages 0-60 in which `change` has edited the elements.
+std::string editedStageList(const std::function<void(picojson::array&)>& change)
+{
+    picojson::value list;
+    const std::string error = picojson::parse(list, remoteStageList());
+    EXPECT_TRUE(error.empty()) << error;
+    change(list.get<picojson::array>());
+    return list.serialize();
+}
+
+// Documents a hostile server could send, each served to a game whose store holds good copies
+// from an earlier start: none may crash the start, be used or be stored over those copies,
+// and each is logged with its first problem in a short line.
+TEST_F(Startup, HostileAppMastersAreRefusedAndTheStoredCopiesStay)
+{
+    const std::string storedList = remoteStageList("保存");
+    const std::string noNulScript = R"([{"id": 1, "chara_name": "ミサキ", "chara_id": 1, "talk": "a\u0000b", "image": ""}])";
+    const std::string octalAnswer = [] {
+        std::string list = remoteStageList();
+        return list.replace(list.find("\"answer\": 2"), 11, "\"answer\": 012");
+    }();
+    // On one line of about 150 KB, like the document whose whole text once went to the log.
+    const std::string goodDocument = R"({"isReview": "0", "version": "9", "StageList": )" + quoted(remoteStageList()) +
+                                     R"(, "pad": ")" + std::string(140000, 'x') + "\"}";
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        std::string logged; // the first problem, as logged
+    };
+    const std::vector<Case> cases = {
+        {"an empty stage list", R"({"StageList": "[]"})", 200, "remote StageList rejected: element -1: id: stage 0 is missing"},
+        {"a stage list without stage 40",
+         R"({"StageList": )" + quoted(editedStageList([](picojson::array& a) { a.erase(a.begin() + 40); })) + "}", 200,
+         "stage 40 is missing"},
+        {"a title of 300 000 characters",
+         R"({"StageList": )" + quoted(editedStageList([](picojson::array& a) {
+             a[3].get<picojson::object>()["title"] = picojson::value(repeated("長", 300000));
+         })) + "}",
+         200, "element 3: title: 300000 characters long, the limit is 15"},
+        {"500 KB of nested objects", repeated(R"({"a":)", 100000), 200, "app master: nested deeper than 8 levels at byte 40"},
+        {"10 000 levels inside the stage list", R"({"StageList": )" + quoted(repeated(R"({"a":)", 10000)) + "}", 200,
+         "nested deeper than 8 levels"},
+        {"a number outside the grammar",
+         R"({"StageList": )" + quoted(octalAnswer) + "}",
+         200, "number 012 at byte"},
+        {"invalid UTF-8 in a chat line", R"({"isReview": "0", "Stage5": "[{\"talk\": \"あ)" + std::string("\xE3\x81") + R"(\"}]"})",
+         200, "app master: invalid UTF-8 at byte 46 in \"Stage5\""},
+        {"a NUL in a chat line", R"({"Stage5": )" + quoted(noNulScript) + "}", 200,
+         "remote Stage5 rejected: element -1: -: invalid JSON: a \\u0000 (NUL) at byte 63 in \"talk\""},
+        {"a byte-order mark before a long document", "\xEF\xBB\xBF" + goodDocument, 200,
+         "app master: starts with a UTF-8 byte-order mark"},
+        {"a long document cut off", goodDocument.substr(0, goodDocument.size() - 2), 200,
+         "app master: syntax error: the text ends early"},
+        {"a syntax error early in a long document", std::string(goodDocument).erase(11, 1), 200,
+         "app master: syntax error near byte 12: \"Review\\\" \\\"0\\\", \\\"version"},
+        {"a partial answer", goodDocument, 206, "request failed: HTTP status 206"},
+        {"an answer without content", "", 204, "request failed: HTTP status 204"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gametest::TempDir dir;
+        {
+            auto kv = engine::KeyValueStore::open(dir.str() + "store.sqlite");
+            kv->setStrings({{"StageListJson", storedList}, {"Stage5Json", kRemoteScript}});
+            kv->flush();
+        }
+        testsupport::LoopbackHttpServer server;
+        auto route = answer(c.body);
+        route.status = c.status;
+        server.route(kDocumentPath, route);
+        LogCapture log;
+        GameStart game(server.url("/"), dir.str());
+        ASSERT_TRUE(game.toTitle());
+
+        EXPECT_TRUE(log.contains(c.logged));
+        for (const std::string& line : log.lines()) {
+            EXPECT_LE(line.size(), 240u) << line.substr(0, 240);
+        }
+        StageManager* stages = StageManager::getInstance();
+        EXPECT_EQ(stages->getStageList().size(), 61u);
+        EXPECT_EQ(stages->getStageInfo(3).title, "保存3");
+        ASSERT_EQ(stages->getStageInfo(5).talkList.size(), 2u);
+        EXPECT_EQ(stages->getStageInfo(5).talkList[1].talk, "届いた");
+        EXPECT_EQ(store().getString("StageListJson", ""), storedList);
+        EXPECT_EQ(store().getString("Stage5Json", ""), kRemoteScript);
+    }
+}
+
+// Runs `sql` on the store file through a connection of its own.
+void executeOnStore(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// The app master's members go to the store together. When the store cannot take one of them
+// (a trigger refuses stage 40's script, as a full disk or a kill part way would), the file
+// keeps the earlier list and script: no later start shows stage 40's title from one document
+// and its chat from another.
+TEST_F(Startup, TheAppMastersMembersAreStoredTogetherOrNotAtAll)
+{
+    const std::string path = dataDir_.str() + "store.sqlite";
+    const std::string oldList = remoteStageList("保存");
+    {
+        auto kv = engine::KeyValueStore::open(path);
+        kv->setStrings({{"StageListJson", oldList}, {"Stage40Json", kRemoteScript}});
+        kv->flush();
+    }
+    executeOnStore(path, "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'Stage40Json' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const std::string newScript = R"([{"id": 1, "chara_name": "ミサキ", "chara_id": 1, "talk": "新しい", "image": ""}])";
+    testsupport::LoopbackHttpServer server;
+    server.route(kDocumentPath, answer(R"({"StageList": )" + quoted(remoteStageList()) + R"(, "Stage40": )" +
+                                       quoted(newScript) + "}"));
+    {
+        GameStart game(server.url("/"), dataDir_.str());
+        ASSERT_TRUE(game.toTitle());
+        // This run uses the new document whole.
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(40).title, "遠隔40");
+        EXPECT_EQ(StageManager::getInstance()->getStageInfo(40).talkList.at(0).talk, "新しい");
+        engine::KeyValueStore::closeShared();
+    }
+    executeOnStore(path, "DROP TRIGGER refuse");
+    GameStart later(gametest::closedPortUrl(), dataDir_.str());
+    ASSERT_TRUE(later.toTitle());
+    EXPECT_EQ(StageManager::getInstance()->getStageInfo(40).title, "保存40");
+    ASSERT_EQ(StageManager::getInstance()->getStageInfo(40).talkList.size(), 2u);
+    EXPECT_EQ(StageManager::getInstance()->getStageInfo(40).talkList[0].talk, "遠くから😀");
+}
+
 TEST_F(Startup, AStoredCopyThatFailsValidationGivesWayToThePackagedFile)
 {
     {
@@ -266,8 +415,16 @@ TEST_F(Startup, AStoredCopyThatFailsValidationGivesWayToThePackagedFile)
 TEST_F(Startup, NumbersTruncateAndTheLaterOfTwoEqualIdsWins)
 {
     testsupport::LoopbackHttpServer server;
-    const std::string list =
-        "[" + entry(1, "一", "12.9") + "," + entry(2, "二", "-1.5") + "," + entry(7, "前") + "," + entry(7, "後") + "]";
+    const std::string list = [] {
+        std::string text =
+            "[" + entry(1, "一", "12.9") + "," + entry(2, "二", "-1.5") + "," + entry(7, "前") + "," + entry(7, "後");
+        for (int stage = 0; stage <= 60; ++stage) {
+            if (stage != 1 && stage != 2 && stage != 7) {
+                text += "," + entry(stage, "他");
+            }
+        }
+        return text + "]";
+    }();
     server.route(kDocumentPath, answer(R"({"StageList": )" + quoted(list) + "}"));
     GameStart game(server.url("/"), dataDir_.str());
     ASSERT_TRUE(game.toTitle());
@@ -276,13 +433,14 @@ TEST_F(Startup, NumbersTruncateAndTheLaterOfTwoEqualIdsWins)
     EXPECT_EQ(stages->getStageInfo(1).answer, 12);
     EXPECT_EQ(stages->getStageInfo(2).answer, -1);
     EXPECT_EQ(stages->getStageInfo(7).title, "後");
-    ASSERT_EQ(stages->getStageList().size(), 4u);
+    ASSERT_EQ(stages->getStageList().size(), 62u);
+    EXPECT_EQ(stages->getStageList()[2].title, "前");
     EXPECT_EQ(stages->getStageList()[2].talkList.size(), 4u);
     EXPECT_EQ(stages->getStageList()[3].talkList.size(), 4u);
 
     // A number the list does not have: that number, no answer line, nothing else.
-    const auto missing = stages->getStageInfo(42);
-    EXPECT_EQ(missing.id, 42);
+    const auto missing = stages->getStageInfo(61);
+    EXPECT_EQ(missing.id, 61);
     EXPECT_EQ(missing.answer, 0);
     EXPECT_TRUE(missing.title.empty());
     EXPECT_TRUE(missing.talkList.empty());

@@ -193,6 +193,78 @@ TEST(KeyValueStore, DamagedFileIsMovedAsideAndAFreshStoreWorks)
     engine::setLogToStderr(true);
 }
 
+// Runs `sql` on the store's file through a connection of its own.
+void execute(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// The value of `key` in the file itself (not in the store's memory), "" when absent.
+std::string inFile(const std::string& path, const std::string& key)
+{
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0)) {
+                value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// The members of one document are stored together: a write that fails for one of them (here
+// a trigger refuses it, as a full disk would) leaves none of them in the file, so that a later
+// start never mixes two documents; once writing works again flush() stores them all.
+TEST(KeyValueStore, StringsSetTogetherReachTheFileWholeOrNotAtAll)
+{
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    const std::vector<std::string> keys = {"Stage39Json", "Stage40Json", "StageListJson"};
+    {
+        auto store = KeyValueStore::open(path);
+        store->setStrings({{"Stage39Json", "old"}, {"Stage40Json", "old"}, {"StageListJson", "old"}});
+        store->setBool("SoundEnable", false);
+        store->flush();
+    }
+    for (const std::string& key : keys) {
+        EXPECT_EQ(inFile(path, key), "old") << key;
+    }
+    execute(path, "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'Stage40Json' AND NEW.value = 'new' "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    engine::setLogToStderr(false);
+    auto store = KeyValueStore::open(path);
+    store->setStrings({{"Stage39Json", "new"}, {"Stage40Json", "new"}, {"StageListJson", "new"}});
+    store->flush();
+    engine::setLogToStderr(true);
+    for (const std::string& key : keys) {
+        EXPECT_EQ(store->getString(key, ""), "new") << key << " is readable at once";
+        EXPECT_EQ(inFile(path, key), "old") << key << " reached the file without the others";
+    }
+
+    execute(path, "DROP TRIGGER refuse");
+    store->flush();
+    for (const std::string& key : keys) {
+        EXPECT_EQ(inFile(path, key), "new") << key;
+    }
+    store.reset();
+    auto reopened = KeyValueStore::open(path);
+    EXPECT_EQ(reopened->getString("Stage40Json", ""), "new");
+    EXPECT_FALSE(reopened->getBool("SoundEnable", true));
+    EXPECT_EQ(integrity(path), "ok");
+}
+
 TEST(KeyValueStore, UnopenablePlaceKeepsValuesInMemory)
 {
     engine::setLogToStderr(false);

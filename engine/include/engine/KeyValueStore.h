@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,10 @@ public:
     virtual void setBool(const std::string& key, bool value) = 0;
     virtual void setInt(const std::string& key, int value) = 0;
     virtual void setString(const std::string& key, const std::string& value) = 0;
+    // Writes every pair in one transaction: a process killed at any moment, or a write that
+    // fails part way, leaves the file with all of them or with none (the values are readable
+    // at once either way, and retried by flush() when they did not reach the file).
+    virtual void setStrings(const std::map<std::string, std::string>& values) = 0;
 
     // Makes every write so far durable.
     virtual void flush() = 0;

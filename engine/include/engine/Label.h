@@ -25,7 +25,12 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // The picture is rasterised at the renderer's pixel scale, in the text colour (times the node's
 // colour), the first time it is drawn, and kept until the text, the style, that colour or that
 // scale changes; opacity only fades it. Drawing an untinted picture keeps the software
-// renderer on its fast blending path.
+// renderer on its fast blending path. A picture larger than the renderer's textures allow is
+// rasterised at a lower scale; text too large to stay readable that way is not drawn, and
+// either is logged.
+//
+// Any bytes are safe as text: each invalid or cut-off UTF-8 sequence and each NUL is shown as
+// U+FFFD, and getString() returns the text as shown.
 class Label : public Node {
 public:
     static Label* create();

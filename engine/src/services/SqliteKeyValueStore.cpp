@@ -252,6 +252,44 @@ void SqliteKeyValueStore::setString(const std::string& key, const std::string& v
     put(key, Value{Type::String, 0, value});
 }
 
+void SqliteKeyValueStore::setStrings(const std::map<std::string, std::string>& values) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : values) {
+        values_[key] = Value{Type::String, 0, value};
+        keys.insert(key);
+    }
+    if (db_ && !keys.empty()) {
+        writeRows(keys);
+    }
+}
+
+bool SqliteKeyValueStore::writeRows(const std::set<std::string>& keys) {
+    bool written = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!written) {
+        log("store %s: cannot begin a transaction: %s", path_.c_str(), sqlite3_errmsg(db_));
+    }
+    for (auto it = keys.begin(); written && it != keys.end(); ++it) {
+        auto value = values_.find(*it);
+        written = value == values_.end() || writeRow(*it, value->second);
+    }
+    if (written && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log("store %s: cannot commit %zu values: %s", path_.c_str(), keys.size(), sqlite3_errmsg(db_));
+        written = false;
+    }
+    if (!written) {
+        // Nothing of the batch stays in the file; every key of it is tried again, together.
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        unwritten_.insert(keys.begin(), keys.end());
+        return false;
+    }
+    for (const std::string& key : keys) {
+        unwritten_.erase(key);
+    }
+    return true;
+}
+
 void SqliteKeyValueStore::put(const std::string& key, Value value) {
     Value& slot = values_[key];
     slot = std::move(value);
@@ -292,13 +330,10 @@ void SqliteKeyValueStore::flush() {
     if (!db_) {
         return;
     }
-    for (auto it = unwritten_.begin(); it != unwritten_.end();) {
-        auto value = values_.find(*it);
-        if (value == values_.end() || writeRow(*it, value->second)) {
-            it = unwritten_.erase(it);
-        } else {
-            ++it;
-        }
+    // Keys that did not reach the file go again in one transaction, so that the pairs of a
+    // setStrings are never split.
+    if (!unwritten_.empty()) {
+        writeRows(std::set<std::string>(unwritten_));
     }
     if (!walMode_ || !unsynced_) {
         return;

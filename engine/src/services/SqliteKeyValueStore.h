@@ -16,7 +16,7 @@ namespace engine {
 // disk) and each write goes to one SQLite table at once.
 //
 // Durability: the file is in WAL mode with synchronous=NORMAL and each write is its own
-// transaction, so a write survives the process being killed the moment it returns and a power
+// transaction (setStrings writes its pairs in one), so a write survives the process being killed the moment it returns and a power
 // cut never corrupts the file; flush() checkpoints the WAL, which syncs it and the database to
 // disk, so after flush() a power cut loses nothing either. Writes cost no fsync each (the game
 // may store sixty stage copies in a row) and a flush with nothing new to sync costs nothing.
@@ -39,6 +39,7 @@ public:
     void setBool(const std::string& key, bool value) override;
     void setInt(const std::string& key, int value) override;
     void setString(const std::string& key, const std::string& value) override;
+    void setStrings(const std::map<std::string, std::string>& values) override;
 
     void flush() override;
 
@@ -67,6 +68,9 @@ private:
 
     void put(const std::string& key, Value value);
     bool writeRow(const std::string& key, const Value& value);
+    // Writes the rows of `keys` (with their values in memory) in one transaction; on any
+    // failure none of them is written and all are left in unwritten_.
+    bool writeRows(const std::set<std::string>& keys);
     const Value* find(const std::string& key, Type type) const;
 
     std::string path_;

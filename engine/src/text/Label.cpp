@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include "LineBreaker.h"
+#include "Utf8.h"
 #include "engine/FontLibrary.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -21,6 +22,26 @@ std::uint64_t gRasterizations = 0;
 
 // Larger textures than this are refused by many GPUs; taller text is rasterised at a lower scale.
 constexpr int kMaxTexturePixels = 8192;
+// Below this many pixels per em glyphs are unreadable specks, and the font renderer's cost no
+// longer shrinks with the scale (100 000 characters on one line took seconds and gigabytes):
+// such text is not drawn at all.
+constexpr float kMinGlyphPixels = 4.0f;
+
+// The longest side, in pixels, of a texture `renderer` accepts.
+int maxTextureSide(const Renderer& renderer) {
+    int side = kMaxTexturePixels;
+    SDL_RendererInfo info{};
+    if (renderer.getSDLRenderer() && SDL_GetRendererInfo(renderer.getSDLRenderer(), &info) == 0) {
+        // 0 means the renderer sets no limit of its own.
+        if (info.max_texture_width > 0) {
+            side = std::min(side, info.max_texture_width);
+        }
+        if (info.max_texture_height > 0) {
+            side = std::min(side, info.max_texture_height);
+        }
+    }
+    return side;
+}
 
 int sizeUTF8(TTF_Font* font, std::string_view text) {
     if (text.empty()) {
@@ -62,7 +83,7 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
         return false;
     }
     setAnchorPoint(Vec2{0.5f, 0.5f});
-    text_ = text;
+    text_ = utf8::isDrawable(text) ? text : utf8::toDrawable(text);
     fontName_ = fontName;
     fontSize_ = fontSize > 0.0f ? fontSize : 12.0f;
     dimensions_ = Size{std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height)};
@@ -73,6 +94,10 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
 }
 
 void Label::setString(const std::string& text) {
+    if (!utf8::isDrawable(text)) {
+        setString(utf8::toDrawable(text));
+        return;
+    }
     if (text == text_) {
         return;
     }
@@ -224,10 +249,21 @@ void Label::rasterize(Renderer& renderer) {
     if (lines_.empty() || size.width <= 0.0f || size.height <= 0.0f) {
         return;
     }
-    // Very tall text (a long story) gets fewer pixels per unit rather than a texture the GPU
-    // refuses.
-    float largest = std::max(size.width, size.height);
-    float rasterScale = std::min(scale, static_cast<float>(kMaxTexturePixels) / largest);
+    // Very tall text (a long story) gets fewer pixels per unit rather than a texture the
+    // renderer refuses.
+    const float side = static_cast<float>(maxTextureSide(renderer));
+    const float largest = std::max(size.width, size.height);
+    const float rasterScale = std::min(scale, side / largest);
+    if (rasterScale < scale) {
+        if (fontSize_ * rasterScale < kMinGlyphPixels) {
+            log("label: %.0f x %.0f units of text cannot fit a texture of %.0f pixels; not drawn",
+                static_cast<double>(size.width), static_cast<double>(size.height), static_cast<double>(side));
+            return;
+        }
+        log("label: %.0f x %.0f units of text drawn at %.2f pixels per unit to fit a texture of %.0f pixels",
+            static_cast<double>(size.width), static_cast<double>(size.height), static_cast<double>(rasterScale),
+            static_cast<double>(side));
+    }
     int pixelsWide = std::max(1, static_cast<int>(std::ceil(size.width * rasterScale)));
     int pixelsHigh = std::max(1, static_cast<int>(std::ceil(size.height * rasterScale)));
 

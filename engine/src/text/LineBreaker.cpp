@@ -4,9 +4,8 @@
 #include <string>
 
 #include <linebreak.h>
-extern "C" {
-#include <linebreakdef.h>
-}
+
+#include "Utf8.h"
 
 namespace engine {
 
@@ -66,23 +65,23 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
     }
     initOnce();
 
-    const auto* bytes = reinterpret_cast<const utf8_t*>(text.data());
-    std::vector<char> brks(text.size());
-    set_linebreaks_utf8(bytes, text.size(), "ja", brks.data());
-
-    // Decode with libunibreak's own reader so characters line up with its break table.
+    // Our own decoding, so that a broken or cut-off sequence is one U+FFFD character that
+    // covers its bytes (every byte belongs to a character) and the break table is per
+    // character, whatever the bytes are.
     std::vector<Char> chars;
+    std::vector<utf32_t> codes;
     chars.reserve(text.size());
+    codes.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t start = i;
-        utf32_t c = lb_get_next_char_utf8(bytes, text.size(), &i);
-        if (i == start) {
-            break;
-        }
-        chars.push_back(Char{start, i, static_cast<char32_t>(c)});
+        const utf8::Decoded c = utf8::decode(text, i);
+        chars.push_back(Char{i, i + c.length, c.code});
+        codes.push_back(static_cast<utf32_t>(c.code));
+        i += c.length;
     }
+    std::vector<char> brks(chars.size());
+    set_linebreaks_utf32(codes.data(), codes.size(), "ja", brks.data());
     for (std::size_t k = 1; k < chars.size(); ++k) {
-        char& before = brks[chars[k - 1].end - 1];
+        char& before = brks[k - 1];
         if (before == LINEBREAK_ALLOWBREAK && isConditionalJapaneseStarter(chars[k].code)) {
             before = LINEBREAK_NOBREAK;
         }
@@ -100,7 +99,7 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
         return advance ? prefix[to] - prefix[from] : 0.0f;
     };
 
-    auto breakAfter = [&](std::size_t charIndex) { return brks[chars[charIndex].end - 1]; };
+    auto breakAfter = [&](std::size_t charIndex) { return brks[charIndex]; };
     auto width = [&](std::size_t from, std::size_t to) { // chars [from, to)
         if (from >= to) {
             return 0.0f;

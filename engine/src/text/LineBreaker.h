@@ -11,7 +11,8 @@ namespace engine {
 // line-breaking rules allow (libunibreak, Japanese tailoring): between ideographs and kana,
 // never before closing brackets and punctuation (。、」）!?…) and never after opening brackets
 // (「（). A run with no allowed break that is wider than the line is cut between characters.
-// Mandatory breaks ("\n", "\r\n", U+2028) always end a line.
+// Mandatory breaks ("\n", "\r\n", U+2028) always end a line. Any bytes are safe: a broken or
+// cut-off UTF-8 sequence counts as one U+FFFD character, and every byte lies in some line.
 class LineBreaker {
 public:
     // Byte range of one line in the text, without trailing spaces and without the newline.

@@ -139,20 +139,42 @@ TEST_F(LabelLayoutTest, RunsWiderThanTheLineBreakByForce) {
     }
 }
 
-TEST_F(LabelLayoutTest, MalformedTextIsLaidOutWithoutFault) {
-    // Content comes from a remote document: broken UTF-8 must not break the label.
-    const std::string cases[] = {
-        "\xff\xfe壊れた文字",
-        repeat("あ", 14) + "\xe3\x81" + repeat("い", 14),
-        "末尾が切れている\xe3\x81",
-        std::string("途中に\0ヌル", 15),
+TEST_F(LabelLayoutTest, BrokenUtf8AndNulShowAsReplacementCharactersAndNoByteIsLost) {
+    // Content comes from outside the program: every broken sequence is one U+FFFD (the longest
+    // start of a valid sequence), a NUL is one too, and the rest of the text stays.
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
     };
-    for (const std::string& text : cases) {
-        Label* label = message(text);
-        EXPECT_GE(label->getLineCount(), 1);
+    const Case cases[] = {
+        {"a cut-off sequence alone", "\xE3\x81", r},
+        {"a cut-off sequence at the end", "末尾が切れている\xE3\x81", "末尾が切れている" + r},
+        {"a cut-off emoji at the end", "絵文字\xF0\x9F\x98", "絵文字" + r},
+        {"bytes that start nothing", "\xFF\xFE壊れた文字", r + r + "壊れた文字"},
+        {"a sequence broken in a wrapped run", repeat("あ", 14) + "\xE3\x81" + repeat("い", 14),
+         repeat("あ", 14) + r + repeat("い", 14)},
+        {"a lead byte followed by ASCII", "\xE3" "A", r + "A"},
+        {"an overlong slash", "\xC0\xAF", r + r},
+        {"an encoded surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"a NUL inside", std::string("途中に") + '\0' + "ヌル", "途中に" + r + "ヌル"},
+        {"a real U+FFFD", "記号" + r, "記号" + r},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label = message(c.text);
+        EXPECT_EQ(label->getString(), c.shown);
+        EXPECT_EQ(join(label->getLineStrings()), c.shown);
         for (float w : label->getLineWidths()) {
             EXPECT_LE(w, 300);
         }
+        // The same through setString on a label that shows something else.
+        Label* changed = message("前");
+        changed->setString(c.text);
+        EXPECT_EQ(changed->getString(), c.shown);
+        EXPECT_EQ(join(changed->getLineStrings()), c.shown);
     }
 }
 

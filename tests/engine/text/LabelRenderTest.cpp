@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
+#include "engine/Log.h"
 #include "engine/RenderView.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -218,6 +221,63 @@ TEST(LabelRenderTest, TextIsRasterisedAtTheOutputScale) {
     capture();
     EXPECT_EQ(Label::getRasterizationCount() - before, 1u);
     EXPECT_FLOAT_EQ(label->getTexture()->getPixelsPerUnit(), 1.0f);
+}
+
+// Remote content once carried a 300 000-character title: a label must never ask the renderer
+// for more than its textures hold, nor spend seconds on glyphs too small to see.
+TEST(LabelRenderTest, TextLargerThanTheRenderersTexturesIsScaledDownOrNotDrawn) {
+    Harness harness;
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(Director::getInstance()->getRenderView()->getRenderer().getSDLRenderer(), &info), 0);
+    int side = 8192;
+    for (int limit : {info.max_texture_width, info.max_texture_height}) {
+        if (limit > 0) {
+            side = std::min(side, limit);
+        }
+    }
+    auto repeated = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += piece;
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        Size dimensions;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"an ordinary line", "タイトル", Size{0, 0}, true},
+        // About 15 000 units tall: fewer pixels per unit, still readable.
+        {"four hundred lines", repeated("行\n", 400), Size{0, 0}, true},
+        {"a title of 300 000 characters", repeated("事", 300000), Size{0, 0}, false},
+        {"a chat line of 100 000 characters", repeated("あ", 100000), Size{300, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        engine::setLogSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+        Label* label = showOnWhite(harness, Label::createWithSystemFont(c.text, "", 26, c.dimensions));
+        const auto start = std::chrono::steady_clock::now();
+        capture();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        engine::setLogSink({});
+        EXPECT_LT(seconds, 2.0);
+        if (!c.drawn) {
+            EXPECT_EQ(label->getTexture(), nullptr);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("not drawn"), std::string::npos) << lines[0];
+            continue;
+        }
+        ASSERT_NE(label->getTexture(), nullptr);
+        EXPECT_LE(label->getTexture()->getPixelsWide(), side);
+        EXPECT_LE(label->getTexture()->getPixelsHigh(), side);
+        const bool scaledDown = label->getContentSize().height > static_cast<float>(side);
+        EXPECT_EQ(label->getTexture()->getPixelsPerUnit() < 1.0f, scaledDown);
+        EXPECT_EQ(lines.size(), scaledDown ? 1u : 0u);
+    }
 }
 
 } // namespace
