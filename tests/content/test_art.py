@@ -57,6 +57,72 @@ class WrapTest(unittest.TestCase):
             self.assertLessEqual(canvas.text_size(ln, 30, "bold")[0], 120)
 
 
+class JapaneseWrapTest(unittest.TestCase):
+    """Lines in pictures follow the game's breaking rules and end between phrases, not inside words."""
+
+    def assertFits(self, lines, size, max_w, kind):
+        for ln in lines:
+            self.assertLessEqual(canvas.text_size(ln.rstrip("。、」）！？"), size, kind)[0], max_w, ln)
+
+    def test_words_and_phrases_stay_whole(self):
+        # (text, size, width, pieces that must stay on one line); the first three are the cast
+        # cards that broke as 面倒見は / いい, 強 / い and 詐 / 欺
+        cases = [
+            ("29歳 / 渡瀬探偵事務所 所長 / 元刑事。口は悪いが面倒見はいい", 20, 520, ["面倒見はいい", "渡瀬探偵事務所"]),
+            ("21歳 / 大学生・探偵事務所のバイト / スマホとネットに強い。ノリは軽いが仕事は早い", 20, 520,
+             ["強い。", "スマホ"]),
+            ("32歳 / フリージャーナリスト / 物腰の柔らかい情報通。詐欺事件を取材している", 20, 520,
+             ["詐欺事件", "フリージャーナリスト"]),
+            ("物腰の柔らかい情報通。詐欺事件を取材している", 20, 300, ["詐欺事件"]),
+            ("スマホとネットに強い。ノリは軽いが仕事は早い", 20, 300, ["ノリは"]),
+            ("キャッシュカードをなくした", 20, 190, ["キャッシュカード"]),
+            ("なぜかダメ男ばかり好きになる", 20, 200, ["ダメ男ばかり", "好きになる"]),
+            ("元カレはダメ男だった", 20, 130, ["ダメ男"]),
+            ("スマホアプリで婚活パーティーに申し込んだ", 20, 280, ["婚活パーティー"]),
+            ("昨日は家で一人キッチンに三時間こもった", 20, 280, ["キッチンに三時間こもった"]),
+            ("指定日になるまで、お振込みは実行されません", 20, 300, ["実行されません"]),
+            ("リストランテ 銀座ルーチェ", 28, 290, ["リストランテ", "銀座ルーチェ"]),
+            ("到着：グランレジデンス東雲（建設予定地）", 20, 300, ["（建設予定地）"]),
+        ]
+        for text, size, max_w, whole in cases:
+            with self.subTest(text=text):
+                lines = canvas.wrap(text, size, max_w, "regular")
+                self.assertGreater(len(lines), 1)
+                self.assertFits(lines, size, max_w, "regular")
+                self.assertEqual("".join(lines).replace(" ", "").replace("/", ""),
+                                 text.replace(" ", "").replace("/", ""))
+                for piece in whole:
+                    self.assertTrue(any(piece in ln for ln in lines), f"{piece} split in {lines}")
+
+    def test_no_line_starts_or_ends_where_the_rules_forbid(self):
+        # every width from narrow to wide, so that each place gets its turn at a line's end
+        texts = ["ちょっと待ってよ、チャットのメッセージ「既読」がついてるでしょ？",
+                 "キャッシュカードを（たぶん）ショッピングモールでなくしちゃった。",
+                 "ユーザーのフォロワーは「ゼロ」。ぜったいにウソっぽい…"]
+        no_start = set("ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮーヵヶ。、」）！？…")
+        for text in texts:
+            for max_w in range(60, 400, 13):
+                with self.subTest(text=text, width=max_w):
+                    lines = canvas.wrap(text, 20, max_w, "regular")
+                    self.assertEqual("".join(lines), text)
+                    for ln in lines[1:]:
+                        self.assertNotIn(ln[0], no_start, lines)
+                    for ln in lines[:-1]:
+                        self.assertNotIn(ln[-1], "「（", lines)
+
+    def test_the_lines_of_a_block_are_about_as_long(self):
+        # filling the first line leaves 上記の金額を確かに借用しま / した。
+        lines = canvas.wrap("上記の金額を確かに借用しました。", 20, 280, "regular")
+        self.assertEqual(len(lines), 2)
+        widths = [canvas.text_size(ln, 20, "regular")[0] for ln in lines]
+        self.assertLess(max(widths) - min(widths), 280 * 0.3, lines)
+
+    def test_a_separator_gives_way_to_the_break(self):
+        lines = canvas.wrap("29歳 / 渡瀬探偵事務所 所長 / 元刑事。口は悪いが面倒見はいい", 20, 520, "regular")
+        self.assertFalse(lines[0].endswith("/"), lines)
+        self.assertEqual(lines[-1], "元刑事。口は悪いが面倒見はいい")
+
+
 class RequiredTest(unittest.TestCase):
     def test_icons_for_every_speaker_but_the_note(self):
         lines = [{"chara_id": 16}, {"chara_id": 123}, {"chara_id": 2.0}, {"chara_id": "x"}, {}]
