@@ -159,6 +159,38 @@ class SizeRuleTest(unittest.TestCase):
                 self.assertEqual(bool(self.size_problems(rel, size)), bad)
 
 
+class WhiteTextRuleTest(unittest.TestCase):
+    def contrast_problems(self, draw):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "x.png")
+            img = Image.new("RGB", (200, 200), "#141b2e")
+            draw(img)
+            img.save(path)
+            return check_assets.contrast_problems(path, "image/stage/prologue.png")
+
+    def test_pale_patches_under_white_text(self):
+        def dots(img):  # stars and lit windows, far smaller than a letter
+            for x in range(10, 190, 20):
+                img.paste((255, 255, 255), (x, 40, x + 2, 42))
+                img.paste((255, 228, 154), (x, 120, x + 6, x % 3 + 129))
+        cases = [
+            ("night sky", lambda img: None, False),
+            ("stars and windows", dots, False),
+            ("a pale face", lambda img: img.paste((236, 214, 196), (60, 60, 140, 140)), True),
+            ("a grey disc a letter wide", lambda img: img.paste((150, 150, 150), (90, 90, 114, 114)), True),
+        ]
+        for name, draw, bad in cases:
+            with self.subTest(name):
+                self.assertEqual(bool(self.contrast_problems(draw)), bad)
+
+    def test_only_pictures_under_white_text_are_held_to_it(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "x.png")
+            Image.new("RGB", (50, 50), "#ffffff").save(path)
+            self.assertEqual(check_assets.contrast_problems(path, "image/illust/ill_060.png"), [])
+            self.assertTrue(check_assets.contrast_problems(path, "image/stage/prologue.png"))
+
+
 class OutputTest(unittest.TestCase):
     def save_twice(self, draw):
         with tempfile.TemporaryDirectory() as tmp:

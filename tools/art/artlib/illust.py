@@ -21,6 +21,10 @@ from . import style as S
 
 FALLBACKS = []
 
+# People in a picture that white text scrolls over are mixed this much with the night's blue.
+DIM_TINT = "#0b1024"
+DIM_AMOUNT = 0.68
+
 KNOWN = {"kind", "size", "title", "subtitle", "date", "time", "lines", "items", "total", "price", "tax",
          "caption", "clue", "colours", "colors", "highlight", "app", "messages", "events", "place", "shop",
          "store", "from", "to", "seat", "sign", "name", "note", "characters", "chara_ids", "mood", "stem",
@@ -653,6 +657,8 @@ def _scene(c, box, data, cast, seed, full=False):
             seen.append(t)
     ids = data.get("characters") or data.get("chara_ids") or []
     ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
+    # the game scrolls white text over the whole picture: people are drawn in the dark of the room
+    dim = full and f"image/stage/{seed}.png" in R.UNDER_WHITE_TEXT
     if ids:
         n = len(ids)
         size = min(w * 0.7 / n + 30, h * 0.4, 320) if not full else min(w * 0.84 / n, 300)
@@ -660,21 +666,26 @@ def _scene(c, box, data, cast, seed, full=False):
             cx = x0 + w * (k + 1) / (n + 1) if not full else x0 + w * (k + 0.5) / n
             cy = (y1 - h * 0.16 - size / 2) if not full else y0 + h * 0.5 - (size * 0.35 if k % 2 else 0)
             img = avatar.icon(cast.get(cid), cid).result().resize((int(size), int(size)), Image.LANCZOS)
+            if dim:
+                night_tint = Image.new("RGBA", img.size, rgba(DIM_TINT, 255))
+                img = Image.composite(Image.blend(img, night_tint, DIM_AMOUNT), img, img.getchannel("A"))
             ring = Canvas(int(size), int(size), ss=1)
             ring.paste(img, (0, 0))
             ring.clip_to(lambda d, cv: d.ellipse(cv.box((0, 0, cv.w, cv.h)), fill=255))
-            c.circle(cx, cy, size / 2 + 6, fill=(255, 255, 255, 220))
+            c.circle(cx, cy, size / 2 + 6, fill=(58, 72, 110, 200) if dim else (255, 255, 255, 220))
             c.paste(ring.result(), (cx - size / 2, cy - size / 2))
     people = data.get("characters") or data.get("chara_ids") or []
     if any(k in cap for k in ("phone", "スマホ", "携帯")) and full and isinstance(people, list) and people:
         # the glow of a phone held low in front of the portrait
         px, py = x0 + w * 0.66, y0 + h * 0.6
-        c.circle(px, py, 70, fill=(180, 220, 255, 45))
+        screen_fill, bubbles = ("#bfe0ff", ("#ffffff", S.BUBBLE_GREEN)) if not dim else \
+            ("#3d5378", ("#6d7f9e", "#4f7a44"))
+        c.circle(px, py, 70, fill=(180, 220, 255, 18 if dim else 45))
         c.rrect((px - 26, py - 46, px + 26, py + 46), 10, fill="#1f2a44")
-        c.rrect((px - 21, py - 38, px + 21, py + 36), 6, fill="#bfe0ff")
+        c.rrect((px - 21, py - 38, px + 21, py + 36), 6, fill=screen_fill)
         for k in range(3):
             c.rrect((px - 16 + (k % 2) * 10, py - 30 + k * 20, px + 2 + (k % 2) * 14, py - 18 + k * 20), 4,
-                    fill="#ffffff" if k % 2 == 0 else S.BUBBLE_GREEN)
+                    fill=bubbles[k % 2])
     mood_title = " ".join([s(data.get("mood")), s(data.get("title"))]).lower()
     if any(k in mood_title for k in ("truth", "真実")):
         c.gradient(box, (120, 10, 30, 60), (20, 0, 10, 170))

@@ -92,6 +92,10 @@ CLEAR_BANDS = {
     "image/result/huseikai.png": [("left", 1), ("top", 1), ("right", 1), ("bottom", 1)],
 }
 
+# Pictures the game scrolls white text over, anywhere on them (the prologue's monologue): under any
+# piece of text as large as a letter, white must stand out at least this much (WCAG's contrast ratio).
+UNDER_WHITE_TEXT = {"image/stage/prologue.png": 4.5}
+
 
 def _load(path):
     try:
