@@ -28,7 +28,7 @@ DIM_AMOUNT = 0.68
 KNOWN = {"kind", "size", "title", "subtitle", "date", "time", "lines", "items", "total", "price", "tax",
          "caption", "clue", "colours", "colors", "highlight", "app", "messages", "events", "place", "shop",
          "store", "from", "to", "seat", "sign", "name", "note", "characters", "chara_ids", "mood", "stem",
-         "objects", "weather", "year", "month", "start_weekday", "days", "text", "description"}
+         "objects", "weather", "year", "month", "start_weekday", "days", "text", "description", "tap"}
 
 
 def load(stem):
@@ -1083,10 +1083,26 @@ def scene(data, cast, full=False):
         if cap:
             c.text((w / 2, y + 24), cap, fit_size(cap, 26, w - 60, "regular"), (255, 255, 255, 220),
                    kind="regular")
+        tap = s(data.get("tap"))
+        if tap:
+            _tap_hint(c, w / 2, h - 118, tap)
     elif title:
         c.rect((0, h - 56, w, h), fill=(0, 0, 0, 120))
         c.text((w / 2, h - 28), title, fit_size(title, 24, w - 30), "#ffffff")
     return c
+
+
+def _tap_hint(c, cx, cy, text):
+    """A small key low on a story picture that the player closes with a tap: a tap mark and the words."""
+    sz = fit_size(text, 21, 420)
+    tw = text_size(text, sz)[0]
+    half = (tw + 52) / 2
+    c.rrect((cx - half - 16, cy - 23, cx + half + 16, cy + 23), 23, fill=(20, 12, 8, 150),
+            outline=(255, 255, 255, 150), width=2)
+    mx = cx - half + 11
+    c.circle(mx, cy, 12, outline=(255, 255, 255, 200), width=2.5)
+    c.circle(mx, cy, 5.5, fill="#ffffff")
+    c.text((mx + 26 + tw / 2, cy), text, sz, "#ffffff")
 
 
 KINDS = {"receipt": receipt, "ticket": ticket, "chat": chat, "note": note, "photo": photo, "poster": poster,
