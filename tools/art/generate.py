@@ -103,7 +103,7 @@ def fixed_pictures(cast):
         "image/stage/stage_bg1.png": lambda: screens.stage_row(1),
         "image/stage/stage_bg2.png": lambda: screens.stage_row(2),
         "image/stage/lock.png": screens.lock_mark,
-        "image/stage/open.png": lambda: screens.state_badge("未解決", "#f0a23a", "question"),
+        "image/stage/open.png": lambda: screens.state_badge("未解決", "#f0a23a", "question", filled=False),
         "image/stage/clear.png": lambda: screens.state_badge("解決！", "#2fae62", "check"),
 
         "image/icon/icon_ad.png": avatar.ad_icon,

@@ -583,10 +583,12 @@ def file_button(n):
 
 
 def stage_row(k):
+    """A stage row; rows alternate by place, so only the faint zebra tone does, never the stripe,
+    which would read as the stage's state (the badge on the right says that)."""
     w, h = 640, 80
     c = Canvas(w, h, ss=2)
     c.rect((0, 0, w, h), fill="#ffffff" if k == 1 else "#eef4fc")
-    c.rect((0, 0, 10, h), fill=S.CHAT_BLUE if k == 1 else S.CHAT_RED)
+    c.rect((0, 0, 10, h), fill=S.CHAT_BLUE)
     c.rect((0, h - 2, w, h), fill="#d3ddec")
     return c
 
@@ -600,13 +602,20 @@ def lock_mark():
     return c
 
 
-def state_badge(text, color, glyph):
+def state_badge(text, color, glyph, filled=True):
+    """A stage's state at its row's end: cleared is a solid badge, open an outlined one, so the
+    cleared stages of a list stand out at a glance."""
     w, h = 130, 56
     c = Canvas(w, h)
     c.rrect((2, 4, w - 2, h - 2), 16, fill=darken(color, 0.25))
-    c.rrect((2, 2, w - 2, h - 6), 16, fill=color)
-    getattr(glyphs, glyph)(c, 28, h / 2 - 2, 13, "#ffffff")
-    c.text((78, h / 2 - 2), text, 22, "#ffffff")
+    if filled:
+        c.rrect((2, 2, w - 2, h - 6), 16, fill=color)
+        ink = "#ffffff"
+    else:
+        c.rrect((2, 2, w - 2, h - 6), 16, fill="#ffffff", outline=color, width=3)
+        ink = darken(color, 0.12)
+    getattr(glyphs, glyph)(c, 28, h / 2 - 2, 13, ink)
+    c.text((78, h / 2 - 2), text, 22, ink)
     return c
 
 
