@@ -135,6 +135,22 @@ class RequiredTest(unittest.TestCase):
         self.assertEqual(R.illust_names(lines=lines), ["ill_001.png", "ill_002.png", "ill_060.png"])
 
 
+    def test_house_ad_pictures_are_ours_when_packaged(self):
+        doc = ('{"ads": [{"image": "image/ad/a.png"}, {"image": "https://far.example/b.png"},'
+               ' {"image": "image/../secret.png"}, {"image": 3}, {}, "x"]}')
+        saved = R.DATA
+        try:
+            with tempfile.TemporaryDirectory() as tmp:
+                R.DATA = pathlib.Path(tmp)
+                (R.DATA / "house_ads.json").write_text(doc, encoding="utf-8")
+                self.assertEqual(R.house_ad_images(), ["image/ad/a.png"])
+                self.assertIn("image/ad/a.png", R.required_images())
+                (R.DATA / "house_ads.json").write_text("not json", encoding="utf-8")
+                self.assertEqual(R.house_ad_images(), [])
+        finally:
+            R.DATA = saved
+
+
 class SizeRuleTest(unittest.TestCase):
     def size_problems(self, rel, size):
         with tempfile.TemporaryDirectory() as tmp:

@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-from artlib import avatar, canvas, illust, required, screens, ui  # noqa: E402
+from artlib import ads, avatar, canvas, illust, required, screens, ui  # noqa: E402
 from artlib import style as S  # noqa: E402
 
 RES = required.RESOURCES
@@ -111,6 +111,7 @@ def fixed_pictures(cast):
         "image/profile/detail/btn_close.png": lambda: b(200, 80, "閉じる", "navy"),
         "image/profile/detail/btn_tw.png": lambda: b(200, 80, "シェア", "share", icon="share"),
     }
+    p.update(ads.pictures(cast))
     for n in range(1, 7):
         p[f"image/stage/file_{n}.png"] = (lambda n=n: screens.file_button(n))
     for i in range(8):
