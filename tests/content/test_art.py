@@ -207,6 +207,39 @@ class WhiteTextRuleTest(unittest.TestCase):
             self.assertTrue(check_assets.contrast_problems(path, "image/stage/prologue.png"))
 
 
+class TablePhotoTest(unittest.TestCase):
+    """Stage 12's photo: the things on the table are drawn, and their labels sit beside them."""
+
+    @staticmethod
+    def overlap(a, b):
+        return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+    def test_labels_stay_off_the_things(self):
+        data = illust.load("ill_012")
+        self.assertIsNotNone(data)
+        inner, _, things, chips = illust.table_layout(data, *illust.size_of(data, (480, 360)))
+        self.assertEqual(set(things), {"plate", "number", "menu", "napkin", "glass", "table"})
+        for kind, chip in chips.items():
+            with self.subTest(label=kind):
+                self.assertTrue(inner[0] <= chip[0] and chip[2] <= inner[2] and inner[1] <= chip[1]
+                                and chip[3] <= inner[3], chip)
+                for other, (box, _, _, _) in things.items():
+                    # everything lies on the table, so only the table's own label must stay off it
+                    if other != "table" or kind == "table":
+                        self.assertFalse(self.overlap(chip, box), f"{kind}'s label covers the {other}")
+                for other, box in chips.items():
+                    if other != kind:
+                        self.assertFalse(self.overlap(chip, box), f"{kind}'s label covers {other}'s")
+
+    def test_the_words_are_written_on_the_things(self):
+        _, _, things, _ = illust.table_layout(illust.load("ill_012"), 480, 360)
+        written = {kind: word for kind, (_, _, _, word) in things.items()}
+        names = {kind: name for kind, (_, _, name, _) in things.items()}
+        self.assertEqual((written["number"], written["menu"], written["napkin"]),
+                         ("12", "本日のおすすめ", "Trattoria Sole"))
+        self.assertEqual((names["number"], names["plate"]), ("番号札", "白いお皿のカルボナーラ"))
+
+
 class OutputTest(unittest.TestCase):
     def save_twice(self, draw):
         with tempfile.TemporaryDirectory() as tmp:
