@@ -57,6 +57,72 @@ class WrapTest(unittest.TestCase):
             self.assertLessEqual(canvas.text_size(ln, 30, "bold")[0], 120)
 
 
+class JapaneseWrapTest(unittest.TestCase):
+    """Lines in pictures follow the game's breaking rules and end between phrases, not inside words."""
+
+    def assertFits(self, lines, size, max_w, kind):
+        for ln in lines:
+            self.assertLessEqual(canvas.text_size(ln.rstrip("。、」）！？"), size, kind)[0], max_w, ln)
+
+    def test_words_and_phrases_stay_whole(self):
+        # (text, size, width, pieces that must stay on one line); the first three are the cast
+        # cards that broke as 面倒見は / いい, 強 / い and 詐 / 欺
+        cases = [
+            ("29歳 / 渡瀬探偵事務所 所長 / 元刑事。口は悪いが面倒見はいい", 20, 520, ["面倒見はいい", "渡瀬探偵事務所"]),
+            ("21歳 / 大学生・探偵事務所のバイト / スマホとネットに強い。ノリは軽いが仕事は早い", 20, 520,
+             ["強い。", "スマホ"]),
+            ("32歳 / フリージャーナリスト / 物腰の柔らかい情報通。詐欺事件を取材している", 20, 520,
+             ["詐欺事件", "フリージャーナリスト"]),
+            ("物腰の柔らかい情報通。詐欺事件を取材している", 20, 300, ["詐欺事件"]),
+            ("スマホとネットに強い。ノリは軽いが仕事は早い", 20, 300, ["ノリは"]),
+            ("キャッシュカードをなくした", 20, 190, ["キャッシュカード"]),
+            ("なぜかダメ男ばかり好きになる", 20, 200, ["ダメ男ばかり", "好きになる"]),
+            ("元カレはダメ男だった", 20, 130, ["ダメ男"]),
+            ("スマホアプリで婚活パーティーに申し込んだ", 20, 280, ["婚活パーティー"]),
+            ("昨日は家で一人キッチンに三時間こもった", 20, 280, ["キッチンに三時間こもった"]),
+            ("指定日になるまで、お振込みは実行されません", 20, 300, ["実行されません"]),
+            ("リストランテ 銀座ルーチェ", 28, 290, ["リストランテ", "銀座ルーチェ"]),
+            ("到着：グランレジデンス東雲（建設予定地）", 20, 300, ["（建設予定地）"]),
+        ]
+        for text, size, max_w, whole in cases:
+            with self.subTest(text=text):
+                lines = canvas.wrap(text, size, max_w, "regular")
+                self.assertGreater(len(lines), 1)
+                self.assertFits(lines, size, max_w, "regular")
+                self.assertEqual("".join(lines).replace(" ", "").replace("/", ""),
+                                 text.replace(" ", "").replace("/", ""))
+                for piece in whole:
+                    self.assertTrue(any(piece in ln for ln in lines), f"{piece} split in {lines}")
+
+    def test_no_line_starts_or_ends_where_the_rules_forbid(self):
+        # every width from narrow to wide, so that each place gets its turn at a line's end
+        texts = ["ちょっと待ってよ、チャットのメッセージ「既読」がついてるでしょ？",
+                 "キャッシュカードを（たぶん）ショッピングモールでなくしちゃった。",
+                 "ユーザーのフォロワーは「ゼロ」。ぜったいにウソっぽい…"]
+        no_start = set("ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮーヵヶ。、」）！？…")
+        for text in texts:
+            for max_w in range(60, 400, 13):
+                with self.subTest(text=text, width=max_w):
+                    lines = canvas.wrap(text, 20, max_w, "regular")
+                    self.assertEqual("".join(lines), text)
+                    for ln in lines[1:]:
+                        self.assertNotIn(ln[0], no_start, lines)
+                    for ln in lines[:-1]:
+                        self.assertNotIn(ln[-1], "「（", lines)
+
+    def test_the_lines_of_a_block_are_about_as_long(self):
+        # filling the first line leaves 上記の金額を確かに借用しま / した。
+        lines = canvas.wrap("上記の金額を確かに借用しました。", 20, 280, "regular")
+        self.assertEqual(len(lines), 2)
+        widths = [canvas.text_size(ln, 20, "regular")[0] for ln in lines]
+        self.assertLess(max(widths) - min(widths), 280 * 0.3, lines)
+
+    def test_a_separator_gives_way_to_the_break(self):
+        lines = canvas.wrap("29歳 / 渡瀬探偵事務所 所長 / 元刑事。口は悪いが面倒見はいい", 20, 520, "regular")
+        self.assertFalse(lines[0].endswith("/"), lines)
+        self.assertEqual(lines[-1], "元刑事。口は悪いが面倒見はいい")
+
+
 class RequiredTest(unittest.TestCase):
     def test_icons_for_every_speaker_but_the_note(self):
         lines = [{"chara_id": 16}, {"chara_id": 123}, {"chara_id": 2.0}, {"chara_id": "x"}, {}]
@@ -67,6 +133,22 @@ class RequiredTest(unittest.TestCase):
         lines = [{"image": "ill_001.png"}, {"image": "image/illust/ill_002.png"}, {"image": ""},
                  {"image": "../secret.png"}, {"image": "a/b.png"}, {"image": 5}]
         self.assertEqual(R.illust_names(lines=lines), ["ill_001.png", "ill_002.png", "ill_060.png"])
+
+
+    def test_house_ad_pictures_are_ours_when_packaged(self):
+        doc = ('{"ads": [{"image": "image/ad/a.png"}, {"image": "https://far.example/b.png"},'
+               ' {"image": "image/../secret.png"}, {"image": 3}, {}, "x"]}')
+        saved = R.DATA
+        try:
+            with tempfile.TemporaryDirectory() as tmp:
+                R.DATA = pathlib.Path(tmp)
+                (R.DATA / "house_ads.json").write_text(doc, encoding="utf-8")
+                self.assertEqual(R.house_ad_images(), ["image/ad/a.png"])
+                self.assertIn("image/ad/a.png", R.required_images())
+                (R.DATA / "house_ads.json").write_text("not json", encoding="utf-8")
+                self.assertEqual(R.house_ad_images(), [])
+        finally:
+            R.DATA = saved
 
 
 class SizeRuleTest(unittest.TestCase):
@@ -91,6 +173,71 @@ class SizeRuleTest(unittest.TestCase):
         for rel, size, bad in cases:
             with self.subTest(rel=rel, size=size):
                 self.assertEqual(bool(self.size_problems(rel, size)), bad)
+
+
+class WhiteTextRuleTest(unittest.TestCase):
+    def contrast_problems(self, draw):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "x.png")
+            img = Image.new("RGB", (200, 200), "#141b2e")
+            draw(img)
+            img.save(path)
+            return check_assets.contrast_problems(path, "image/stage/prologue.png")
+
+    def test_pale_patches_under_white_text(self):
+        def dots(img):  # stars and lit windows, far smaller than a letter
+            for x in range(10, 190, 20):
+                img.paste((255, 255, 255), (x, 40, x + 2, 42))
+                img.paste((255, 228, 154), (x, 120, x + 6, x % 3 + 129))
+        cases = [
+            ("night sky", lambda img: None, False),
+            ("stars and windows", dots, False),
+            ("a pale face", lambda img: img.paste((236, 214, 196), (60, 60, 140, 140)), True),
+            ("a grey disc a letter wide", lambda img: img.paste((150, 150, 150), (90, 90, 114, 114)), True),
+        ]
+        for name, draw, bad in cases:
+            with self.subTest(name):
+                self.assertEqual(bool(self.contrast_problems(draw)), bad)
+
+    def test_only_pictures_under_white_text_are_held_to_it(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "x.png")
+            Image.new("RGB", (50, 50), "#ffffff").save(path)
+            self.assertEqual(check_assets.contrast_problems(path, "image/illust/ill_060.png"), [])
+            self.assertTrue(check_assets.contrast_problems(path, "image/stage/prologue.png"))
+
+
+class TablePhotoTest(unittest.TestCase):
+    """Stage 12's photo: the things on the table are drawn, and their labels sit beside them."""
+
+    @staticmethod
+    def overlap(a, b):
+        return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+    def test_labels_stay_off_the_things(self):
+        data = illust.load("ill_012")
+        self.assertIsNotNone(data)
+        inner, _, things, chips = illust.table_layout(data, *illust.size_of(data, (480, 360)))
+        self.assertEqual(set(things), {"plate", "number", "menu", "napkin", "glass", "table"})
+        for kind, chip in chips.items():
+            with self.subTest(label=kind):
+                self.assertTrue(inner[0] <= chip[0] and chip[2] <= inner[2] and inner[1] <= chip[1]
+                                and chip[3] <= inner[3], chip)
+                for other, (box, _, _, _) in things.items():
+                    # everything lies on the table, so only the table's own label must stay off it
+                    if other != "table" or kind == "table":
+                        self.assertFalse(self.overlap(chip, box), f"{kind}'s label covers the {other}")
+                for other, box in chips.items():
+                    if other != kind:
+                        self.assertFalse(self.overlap(chip, box), f"{kind}'s label covers {other}'s")
+
+    def test_the_words_are_written_on_the_things(self):
+        _, _, things, _ = illust.table_layout(illust.load("ill_012"), 480, 360)
+        written = {kind: word for kind, (_, _, _, word) in things.items()}
+        names = {kind: name for kind, (_, _, name, _) in things.items()}
+        self.assertEqual((written["number"], written["menu"], written["napkin"]),
+                         ("12", "本日のおすすめ", "Trattoria Sole"))
+        self.assertEqual((names["number"], names["plate"]), ("番号札", "白いお皿のカルボナーラ"))
 
 
 class OutputTest(unittest.TestCase):

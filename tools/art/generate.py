@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-from artlib import avatar, canvas, illust, required, screens, ui  # noqa: E402
+from artlib import ads, avatar, canvas, illust, required, screens, ui  # noqa: E402
 from artlib import style as S  # noqa: E402
 from artlib import app_icon  # noqa: E402
 
@@ -104,7 +104,7 @@ def fixed_pictures(cast):
         "image/stage/stage_bg1.png": lambda: screens.stage_row(1),
         "image/stage/stage_bg2.png": lambda: screens.stage_row(2),
         "image/stage/lock.png": screens.lock_mark,
-        "image/stage/open.png": lambda: screens.state_badge("未解決", "#f0a23a", "question"),
+        "image/stage/open.png": lambda: screens.state_badge("未解決", "#f0a23a", "question", filled=False),
         "image/stage/clear.png": lambda: screens.state_badge("解決！", "#2fae62", "check"),
 
         "image/icon/icon_ad.png": avatar.ad_icon,
@@ -112,6 +112,7 @@ def fixed_pictures(cast):
         "image/profile/detail/btn_close.png": lambda: b(200, 80, "閉じる", "navy"),
         "image/profile/detail/btn_tw.png": lambda: b(200, 80, "シェア", "share", icon="share"),
     }
+    p.update(ads.pictures(cast))
     for n in range(1, 7):
         p[f"image/stage/file_{n}.png"] = (lambda n=n: screens.file_button(n))
     for i in range(8):

@@ -4,6 +4,8 @@ from functools import lru_cache
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
+from . import linebreak
+
 FONT_DIR = "/usr/share/fonts/opentype/noto"
 # Face index 0 of the CJK collections is the Japanese cut; 5 is the Japanese monospace cut.
 FONTS = {
@@ -223,52 +225,100 @@ def fit_size(s, size, max_w, kind="bold", min_size=10):
     return size
 
 
-def _tokens(para):
-    """Latin words stay whole; every other character is a token of its own."""
-    out, word = [], ""
-    for ch in para:
-        if ch.isascii() and not ch.isspace():
-            word += ch
-            continue
-        if word:
-            out.append(word)
-            word = ""
-        out.append(ch)
-    if word:
-        out.append(word)
-    return out
+# Costs of a line besides where it ends: a hanging mark, and the room it leaves empty (squared, as
+# a share of the width), which balances the lines of a block.
+HANG_COST = 50
+SLACK_COST = 400
+
+
+def _hang(content):
+    """How many closing marks at the end of a line may stand past its edge (at most two)."""
+    k = 0
+    while k < 2 and len(content) > k + 1 and content[-1 - k] in linebreak.HANGING:
+        k += 1
+    return k
+
+
+def _wrap_paragraph(para, size, max_w, kind):
+    n = len(para)
+    if not para.strip():
+        return [""]
+    pen = linebreak.penalties(para)
+    widths = {}
+
+    def line(i, j):
+        """(text, width counted against the line, hanging marks) of the line para[i:j]."""
+        if (i, j) not in widths:
+            content = para[i:j].strip()
+            hang = _hang(content)
+            counted = content[:len(content) - hang] if hang else content
+            widths[(i, j)] = (content, text_size(counted, size, kind)[0] if counted else 0, hang)
+        return widths[(i, j)]
+
+    ends_at = {}
+
+    def ends(i):
+        """Where a line starting at i may end, with the cost of ending there."""
+        if i not in ends_at:
+            fit = []
+            for j in range(i + 1, n + 1):
+                content, w, _ = line(i, j)
+                if w > max_w and content:
+                    break
+                fit.append((j, 0 if j == n else pen[j]))
+            out = [(j, cost) for j, cost in fit if cost < linebreak.FORCED]
+            if not out:
+                # nothing the rules allow fits: cut where the line is full, as the game does
+                out = fit[-1:] or [(i + 1, 0 if i + 1 == n else pen[i + 1])]
+            ends_at[i] = out
+        return ends_at[i]
+
+    # Fewest lines first: a picture never takes more lines than the game's rules need.
+    fewest = {0: 0}
+    for i in range(n):
+        if i in fewest:
+            for j, _ in ends(i):
+                if j not in fewest or fewest[j] > fewest[i] + 1:
+                    fewest[j] = fewest[i] + 1
+    limit = fewest[n]
+
+    # best[(j, lines)] = (cost, previous end)
+    best = {(0, 0): (0.0, None)}
+    for i in range(n):
+        for used in range(limit):
+            if (i, used) not in best:
+                continue
+            here = best[(i, used)][0]
+            for j, cost in ends(i):
+                _, w, hang = line(i, j)
+                slack = max(0.0, (max_w - w) / max_w)
+                total = here + cost + HANG_COST * hang + SLACK_COST * slack * slack
+                key = (j, used + 1)
+                if key not in best or best[key][0] > total:
+                    best[key] = (total, i)
+    out, j, k = [], n, limit
+    while j > 0:
+        i = best[(j, k)][1]
+        text = line(i, j)[0]
+        if j < n and text.endswith(" /"):
+            text = text[:-2].rstrip()  # the line break takes the place of a " / " separator
+        out.append(text)
+        j, k = i, k - 1
+    return out[::-1]
 
 
 def wrap(s, size, max_w, kind="regular"):
-    """Breaks Japanese or mixed text into lines no wider than max_w, keeping Latin words whole."""
+    """Breaks Japanese or mixed text into lines no wider than max_w, as a typesetter would.
+
+    The game's rules (artlib/linebreak.py) decide where a line may end; of those places, ends at
+    punctuation and between phrases are taken before ends inside a phrase or a word, and the lines
+    of a block come out about as long as each other. Closing punctuation may hang past the edge.
+    The text takes as few lines as the rules allow; Latin words stay whole unless one is wider
+    than the line.
+    """
     out = []
     for para in str(s).split("\n"):
-        line = ""
-        for tok in _tokens(para):
-            if text_size(line + tok, size, kind)[0] > max_w and line.strip():
-                # keep closing punctuation on the line it closes
-                if tok in "、。」』）！？…ー":
-                    line += tok
-                    continue
-                out.append(line.rstrip())
-                line = "" if tok == " " else tok
-                # a single word wider than the line is cut character by character
-                while text_size(line, size, kind)[0] > max_w and len(line) > 1:
-                    cut = len(line) - 1
-                    while cut > 1 and text_size(line[:cut], size, kind)[0] > max_w:
-                        cut -= 1
-                    out.append(line[:cut])
-                    line = line[cut:]
-            else:
-                line += tok
-                # a single word wider than the line is cut character by character
-                while text_size(line, size, kind)[0] > max_w and len(line) > 1:
-                    cut = len(line) - 1
-                    while cut > 1 and text_size(line[:cut], size, kind)[0] > max_w:
-                        cut -= 1
-                    out.append(line[:cut])
-                    line = line[cut:]
-        out.append(line.rstrip())
+        out += _wrap_paragraph(para, size, max_w, kind)
     return out
 
 

@@ -21,10 +21,15 @@ from . import style as S
 
 FALLBACKS = []
 
+# People in a picture that white text scrolls over are mixed this much with the night's blue.
+DIM_TINT = "#0b1024"
+DIM_AMOUNT = 0.68
+
 KNOWN = {"kind", "size", "title", "subtitle", "date", "time", "lines", "items", "total", "price", "tax",
          "caption", "clue", "colours", "colors", "highlight", "app", "messages", "events", "place", "shop",
          "store", "from", "to", "seat", "sign", "name", "note", "characters", "chara_ids", "mood", "stem",
-         "objects", "weather", "year", "month", "start_weekday", "days", "text", "description"}
+         "objects", "weather", "year", "month", "start_weekday", "days", "text", "description", "tap",
+         "layout"}
 
 
 def load(stem):
@@ -653,6 +658,8 @@ def _scene(c, box, data, cast, seed, full=False):
             seen.append(t)
     ids = data.get("characters") or data.get("chara_ids") or []
     ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
+    # the game scrolls white text over the whole picture: people are drawn in the dark of the room
+    dim = full and f"image/stage/{seed}.png" in R.UNDER_WHITE_TEXT
     if ids:
         n = len(ids)
         size = min(w * 0.7 / n + 30, h * 0.4, 320) if not full else min(w * 0.84 / n, 300)
@@ -660,21 +667,26 @@ def _scene(c, box, data, cast, seed, full=False):
             cx = x0 + w * (k + 1) / (n + 1) if not full else x0 + w * (k + 0.5) / n
             cy = (y1 - h * 0.16 - size / 2) if not full else y0 + h * 0.5 - (size * 0.35 if k % 2 else 0)
             img = avatar.icon(cast.get(cid), cid).result().resize((int(size), int(size)), Image.LANCZOS)
+            if dim:
+                night_tint = Image.new("RGBA", img.size, rgba(DIM_TINT, 255))
+                img = Image.composite(Image.blend(img, night_tint, DIM_AMOUNT), img, img.getchannel("A"))
             ring = Canvas(int(size), int(size), ss=1)
             ring.paste(img, (0, 0))
             ring.clip_to(lambda d, cv: d.ellipse(cv.box((0, 0, cv.w, cv.h)), fill=255))
-            c.circle(cx, cy, size / 2 + 6, fill=(255, 255, 255, 220))
+            c.circle(cx, cy, size / 2 + 6, fill=(58, 72, 110, 200) if dim else (255, 255, 255, 220))
             c.paste(ring.result(), (cx - size / 2, cy - size / 2))
     people = data.get("characters") or data.get("chara_ids") or []
     if any(k in cap for k in ("phone", "スマホ", "携帯")) and full and isinstance(people, list) and people:
         # the glow of a phone held low in front of the portrait
         px, py = x0 + w * 0.66, y0 + h * 0.6
-        c.circle(px, py, 70, fill=(180, 220, 255, 45))
+        screen_fill, bubbles = ("#bfe0ff", ("#ffffff", S.BUBBLE_GREEN)) if not dim else \
+            ("#3d5378", ("#6d7f9e", "#4f7a44"))
+        c.circle(px, py, 70, fill=(180, 220, 255, 18 if dim else 45))
         c.rrect((px - 26, py - 46, px + 26, py + 46), 10, fill="#1f2a44")
-        c.rrect((px - 21, py - 38, px + 21, py + 36), 6, fill="#bfe0ff")
+        c.rrect((px - 21, py - 38, px + 21, py + 36), 6, fill=screen_fill)
         for k in range(3):
             c.rrect((px - 16 + (k % 2) * 10, py - 30 + k * 20, px + 2 + (k % 2) * 14, py - 18 + k * 20), 4,
-                    fill="#ffffff" if k % 2 == 0 else S.BUBBLE_GREEN)
+                    fill=bubbles[k % 2])
     mood_title = " ".join([s(data.get("mood")), s(data.get("title"))]).lower()
     if any(k in mood_title for k in ("truth", "真実")):
         c.gradient(box, (120, 10, 30, 60), (20, 0, 10, 170))
@@ -773,7 +785,204 @@ def _objects(c, box, data):
         y += card_h + gap
 
 
+# --- a photo of a laid table, its things named on labels beside them ------------------------------
+
+def _wood(c, box, colr):
+    x0, y0, x1, y1 = box
+    c.rect(box, fill=colr)
+    for k in range(1, 5):
+        yy = y0 + (y1 - y0) * k / 5
+        c.line([(x0, yy), (x1, yy)], darken(colr, 0.12), 2)
+    for k in range(6):
+        r = zlib.crc32(f"grain{k}".encode())
+        gx, gy = x0 + r % max(1, int(x1 - x0 - 60)), y0 + 8 + (r >> 8) % max(1, int(y1 - y0 - 16))
+        c.arc((gx, gy - 4, gx + 60, gy + 4), 200, 340, darken(colr, 0.08), 1.5)
+    c.rect((x0, y0, x1, y0 + 5), fill=lighten(colr, 0.25))
+
+
+def _glass(c, box):
+    x0, y0, x1, y1 = box
+    c.rrect(box, 6, fill=(235, 246, 255, 150), outline=(150, 180, 205, 255), width=2)
+    c.rrect((x0 + 3, y1 - (y1 - y0) * 0.62, x1 - 3, y1 - 3), 4, fill=(120, 185, 235, 150))
+    c.line([(x0 + 7, y0 + 8), (x0 + 7, y1 - 10)], (255, 255, 255, 200), 3)
+    c.ellipse((x0 - 4, y1 - 4, x1 + 4, y1 + 4), fill=(0, 0, 0, 40))
+
+
+def _number_stand(c, box, word, sz):
+    """A table number on a little stand."""
+    x0, y0, x1, y1 = box
+    x = (x0 + x1) / 2
+    c.ellipse((x - 16, y1 - 5, x + 16, y1 + 5), fill="#6b6f78")
+    c.rect((x - 2, y0 + 40, x + 2, y1), fill="#8a8f99")
+    c.rrect((x0, y0, x1, y0 + 42), 6, fill="#ffffff", outline=S.INK, width=2.5)
+    c.text((x, y0 + 21), word, sz, S.INK)
+
+
+def _menu_tent(c, box, word):
+    """A folded menu card standing on the table, a word written on it."""
+    x0, y0, x1, y1 = box
+    x = (x0 + x1) / 2
+    c.polygon([(x0, y1), (x0 + 10, y0), (x1 - 10, y0), (x1, y1)], fill="#fff4dc", outline="#b98b4e", width=2)
+    c.line([(x0 + 10, y0), (x1 - 10, y0)], "#b98b4e", 3)
+    lines = wrap(word, 14, x1 - x0 - 18, "bold")[:3]
+    for k, ln in enumerate(lines):
+        c.text((x, (y0 + y1) / 2 + (k - (len(lines) - 1) / 2) * 19), ln, 14, "#7a3b1e")
+
+
+def _carbonara(c, box):
+    """A white plate, and carbonara on it: a nest of pale pasta, bacon, pepper and a yolk."""
+    x0, y0, x1, y1 = box
+    cx, cy, rx, ry = (x0 + x1) / 2, (y0 + y1 - 6) / 2, (x1 - x0) / 2, (y1 - 6 - y0) / 2
+    c.ellipse((cx - rx, cy - ry + 6, cx + rx, cy + ry + 6), fill=(0, 0, 0, 40))
+    c.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), fill="#ffffff", outline="#cfd5de", width=2)
+    c.ellipse((cx - rx * 0.72, cy - ry * 0.72, cx + rx * 0.72, cy + ry * 0.72), outline="#e3e7ee", width=2)
+    px, py = rx * 0.58, ry * 0.56
+    c.ellipse((cx - px, cy - py, cx + px, cy + py), fill="#f1d9a0")
+    for k in range(9):
+        r = zlib.crc32(f"pasta{k}".encode())
+        ox, oy = (r % 60 - 30) / 30 * px * 0.6, ((r >> 8) % 40 - 20) / 20 * py * 0.5
+        c.arc((cx + ox - px * 0.45, cy + oy - py * 0.35, cx + ox + px * 0.45, cy + oy + py * 0.35),
+              (r >> 16) % 180, (r >> 16) % 180 + 200, "#d9b567", 2.5)
+    for k in range(6):
+        r = zlib.crc32(f"bacon{k}".encode())
+        bx, by = cx + (r % 100 - 50) / 50 * px * 0.7, cy + ((r >> 8) % 60 - 30) / 30 * py * 0.6
+        c.rrect((bx - 7, by - 4, bx + 7, by + 4), 2, fill="#c46a4f")
+    for k in range(14):
+        r = zlib.crc32(f"pepper{k}".encode())
+        c.circle(cx + (r % 100 - 50) / 50 * px * 0.8, cy + ((r >> 8) % 60 - 30) / 30 * py * 0.7, 1.6,
+                 fill="#3a3a3a")
+    c.circle(cx + 4, cy - 2, 12, fill="#f6b21c")
+    c.circle(cx, cy - 6, 4, fill=(255, 255, 255, 160))
+
+
+def _napkin(c, box, word):
+    """A folded paper napkin with a name printed on it."""
+    x0, y0, x1, y1 = box
+    c.polygon([(x0 + 8, y0), (x1, y0 + 6), (x1 - 8, y1), (x0, y1 - 6)], fill="#fbfbfb",
+              outline="#d6dbe3", width=2)
+    c.line([(x0 + 4, (y0 + y1) / 2 + 6), (x1 - 4, (y0 + y1) / 2 + 10)], "#e3e7ee", 2)
+    glyphs.star(c, x0 + 22, y0 + 22, 9, "#e8a33d")
+    c.circle(x0 + 22, y0 + 22, 5, fill="#f6c95c")
+    parts = word.split(" ", 1) if text_size(word, 17, "serif")[0] > x1 - x0 - 44 else [word]
+    for k, part in enumerate(parts):
+        c.text((x0 + 40, y0 + 22 + k * 22), part, fit_size(part, 17, x1 - x0 - 48, "serif"), "#8a3b2a",
+               kind="serif", anchor="lm")
+
+
+CHIP_SIZE = 15
+
+
+def _chip(c, box, text, to):
+    """A label beside a thing, joined to the point `to` on it by a thin line."""
+    ax = min(max(to[0], box[0] + 12), box[2] - 12)
+    ay = box[3] if to[1] > box[3] else box[1]
+    c.line([(ax, ay), to], (31, 42, 68, 200), 2)
+    c.circle(to[0], to[1], 3.5, fill=S.INK)
+    c.rrect(box, 13, fill=(255, 255, 255, 240), outline=(31, 42, 68, 90), width=1.5)
+    c.text(((box[0] + box[2]) / 2, (box[1] + box[3]) / 2), text, CHIP_SIZE, S.INK)
+
+
+TABLE_THINGS = [("plate", ("お皿", "皿", "パスタ", "カルボナーラ")), ("number", ("番号札",)),
+                ("menu", ("メニュー立て",)), ("napkin", ("ナプキン",)), ("glass", ("グラス",)),
+                ("table", ("テーブル",))]
+
+
+def table_layout(data, w, h):
+    """Where a laid table's things and their labels go (boxes in design units).
+
+    Returns the photo's inner box, the wall's height, things {kind: (box, point a label's line
+    ends at, its label, the word written on it)} and the labels {kind: box}; objects of no known
+    kind are labels of their own at the bottom left, under the kinds "extra0", "extra1".
+    """
+    x0, y0, x1, y1 = 18, 18, w - 22, h - 70
+    top = y0 + (y1 - y0) * 0.45
+    ground = top + 36  # where things at the back stand
+    found, rest = {}, []
+    for o in texts(data.get("objects")):
+        if not o:
+            continue
+        q = re.search(r"「([^」]+)」", o)
+        name, word = ((o[:q.start()] + o[q.end():]).strip(), q.group(1)) if q else (o, "")
+        kind = next((k for k, keys in TABLE_THINGS if any(key in o for key in keys)), None)
+        if kind and kind not in found:
+            found[kind] = (name or o, word)
+        else:
+            rest.append(o)
+    things = {}
+    for kind, (name, word) in found.items():
+        if kind == "glass":
+            box = (x0 + 44, ground - 80, x0 + 84, ground)
+            point = ((box[0] + box[2]) / 2, box[1])
+        elif kind == "number":
+            word = word or "12"
+            tw = max(44, text_size(word, fit_size(word, 26, 50))[0] + 18)
+            box = (x0 + 282 - tw / 2, ground - 80, x0 + 282 + tw / 2, ground + 5)
+            point = ((box[0] + box[2]) / 2, box[1])
+        elif kind == "menu":
+            word = word or "MENU"
+            box = (x1 - 96, ground - 76, x1 - 16, ground)
+            point = ((box[0] + box[2]) / 2, box[1])
+        elif kind == "napkin":
+            box = (x1 - 130, ground + 16, x1 - 12, ground + 80)
+            point = (box[2] - 24, box[3] - 3)
+        elif kind == "plate":
+            box = (x0 + 92, y1 - 106, x0 + 288, y1 - 12)
+            point = ((box[0] + box[2]) / 2, box[1])
+        else:
+            box = (x0, top, x1, y1)
+            point = (x0 + 16, y1 - 40)
+        things[kind] = (box, point, name, word)
+
+    # labels in two rows on the wall, the napkin's beside it on the table; lines run down to things
+    # (x of its left edge, or of its right edge when negative, y of its top)
+    spots = {"table": (x0 + 4, y0 + 8), "plate": (x0 + 128, y0 + 8), "menu": (-(x1 - 6), y0 + 8),
+             "glass": (x0 + 34, y0 + 42), "number": (x0 + 244, y0 + 42), "napkin": (-(x1 - 36), y1 - 30)}
+    chips = {}
+    for kind, (_, _, name, _) in things.items():
+        x, y = spots[kind]
+        cw = text_size(name, CHIP_SIZE)[0] + 22
+        x = x if x >= 0 else -x - cw
+        chips[kind] = (x, y, x + cw, y + 26)
+    for k, o in enumerate(rest[:2]):
+        x, y = x0 + 6, y1 - 30 - k * 30
+        chips[f"extra{k}"] = (x, y, x + text_size(o, CHIP_SIZE)[0] + 22, y + 26)
+        things[f"extra{k}"] = (None, (x + 6, y - 6), o, "")
+    return (x0, y0, x1, y1), top, things, chips
+
+
+def table_photo(data, cast):
+    """A photo of a laid table: the things the data lists are drawn as things, and each is named on
+    a label in the space beside it, so no label covers what it names or what the picture shows."""
+    w, h = size_of(data, (480, 360))
+    c = Canvas(w, h)
+    c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 60))
+    c.rect((4, 4, w - 8, h - 8), fill="#ffffff")
+    (x0, y0, x1, y1), top, things, chips = table_layout(data, w, h)
+    evening = "evening" in s(data.get("mood")).lower() or "夜" in s(data.get("caption"))
+    c.gradient((x0, y0, x1, top), "#e7d3b8" if evening else "#f4efe6", "#d9c2a3" if evening else "#ebe3d6")
+    c.rect((x0, top - 8, x1, top), fill="#b98b4e")
+    _wood(c, (x0, top, x1, y1), col(data, ("table", "floor"), "#c8955f"))
+    draw = {"glass": lambda box, word: _glass(c, box),
+            "number": lambda box, word: _number_stand(c, box, word, fit_size(word, 26, 50)),
+            "menu": lambda box, word: _menu_tent(c, box, word),
+            "napkin": lambda box, word: _napkin(c, box, word),
+            "plate": lambda box, word: _carbonara(c, box)}
+    for kind in ("glass", "number", "menu", "napkin", "plate"):
+        if kind in things:
+            box, _, _, word = things[kind]
+            draw[kind](box, word)
+    for kind, box in chips.items():
+        _, point, name, _ = things[kind]
+        _chip(c, box, name, point)
+    cap = s(data.get("title")) or caption_text(data)
+    if cap:
+        c.text((w / 2, h - 40), cap, fit_size(cap, 22, w - 40), S.INK)
+    return c
+
+
 def photo(data, cast):
+    if s(data.get("layout")).lower() == "table":
+        return table_photo(data, cast)
     w, h = size_of(data, (480, 420))
     c = Canvas(w, h)
     c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 60))
@@ -1072,10 +1281,26 @@ def scene(data, cast, full=False):
         if cap:
             c.text((w / 2, y + 24), cap, fit_size(cap, 26, w - 60, "regular"), (255, 255, 255, 220),
                    kind="regular")
+        tap = s(data.get("tap"))
+        if tap:
+            _tap_hint(c, w / 2, h - 118, tap)
     elif title:
         c.rect((0, h - 56, w, h), fill=(0, 0, 0, 120))
         c.text((w / 2, h - 28), title, fit_size(title, 24, w - 30), "#ffffff")
     return c
+
+
+def _tap_hint(c, cx, cy, text):
+    """A small key low on a story picture that the player closes with a tap: a tap mark and the words."""
+    sz = fit_size(text, 21, 420)
+    tw = text_size(text, sz)[0]
+    half = (tw + 52) / 2
+    c.rrect((cx - half - 16, cy - 23, cx + half + 16, cy + 23), 23, fill=(20, 12, 8, 150),
+            outline=(255, 255, 255, 150), width=2)
+    mx = cx - half + 11
+    c.circle(mx, cy, 12, outline=(255, 255, 255, 200), width=2.5)
+    c.circle(mx, cy, 5.5, fill="#ffffff")
+    c.text((mx + 26 + tw / 2, cy), text, sz, "#ffffff")
 
 
 KINDS = {"receipt": receipt, "ticket": ticket, "chat": chat, "note": note, "photo": photo, "poster": poster,

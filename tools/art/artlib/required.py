@@ -92,6 +92,10 @@ CLEAR_BANDS = {
     "image/result/huseikai.png": [("left", 1), ("top", 1), ("right", 1), ("bottom", 1)],
 }
 
+# Pictures the game scrolls white text over, anywhere on them (the prologue's monologue): under any
+# piece of text as large as a letter, white must stand out at least this much (WCAG's contrast ratio).
+UNDER_WHITE_TEXT = {"image/stage/prologue.png": 4.5}
+
 
 def _load(path):
     try:
@@ -160,8 +164,17 @@ def illust_names(lines=None):
     return sorted(names)
 
 
+def house_ad_images():
+    """The packaged house ads' pictures (a link to a picture elsewhere is not ours to draw)."""
+    doc = _load(DATA / "house_ads.json")
+    ads = doc.get("ads") if isinstance(doc, dict) else None
+    images = [ad.get("image") for ad in ads if isinstance(ad, dict)] if isinstance(ads, list) else []
+    return [i for i in images if isinstance(i, str) and i.startswith("image/") and ".." not in i]
+
+
 def required_images():
     paths = list(FIXED_IMAGES)
+    paths += house_ad_images()
     paths += [f"image/icon/icon_{i}.png" for i in icon_ids()]
     # A profile card opens for any speaker whose icon is tapped, and shows his backdrop.
     paths += [f"image/profile/detail/bg_{i}.png" for i in icon_ids()]

@@ -433,38 +433,95 @@ def help_button(label, sub, family):
     return ui.button(520, 140, label, family, size=42, sub=sub, radius=30)
 
 
+def _hand(c, x, y, scale=0.15):
+    """The tutorial's pointing hand, its fingertip at (x, y), with a ripple where it taps."""
+    c.circle(x, y, 9, outline=(255, 255, 255, 230), width=3)
+    c.circle(x, y, 15, outline=(255, 255, 255, 120), width=2)
+    img = finger().result()
+    img = img.resize((int(img.width * scale), int(img.height * scale)), Image.LANCZOS)
+    c.paste(img, (x, y))
+
+
+def _mini_button(c, box, label, family):
+    """A button of the game, small, as the player will find it on the screen."""
+    x0, y0, x1, y1 = box
+    top, bottom, lip = S.BUTTONS[family]
+    r = (y1 - y0) / 2
+    c.rrect((x0, y0 + 3, x1, y1 + 3), r, fill=lip)
+    c.gradient(box, top, bottom, r=r)
+    sz = fit_size(label, int((y1 - y0) * 0.5), x1 - x0 - 12)
+    c.text(((x0 + x1) / 2, (y0 + y1) / 2), label, sz, "#ffffff")
+
+
+def _howto_step(c, y, num, lines, tile, draw):
+    """One step of the how-to card: its number, a small picture of the screen and two lines."""
+    c.circle(46, y + 52, 24, fill=S.CHAT_RED)
+    c.text((46, y + 52), num, 28, "#ffffff")
+    c.rrect((82, y, 232, y + 104), 16, fill=tile)
+    draw(c, 82, y)
+    for k, ln in enumerate(lines):
+        c.text((248, y + 34 + k * 36), ln, fit_size(ln, 21, 310), S.INK, anchor="lm")
+
+
 def tutorial_base():
+    """The how-to card: how to read, how to pick the message that gives the liar away, how hints come."""
     w, h = 580, 840
     c = Canvas(w, h)
     c.shadow((8, 8, w - 8, h - 8), 30, blur=6, offset=(0, 5), color=(0, 0, 0, 90))
     c.rrect((8, 6, w - 8, h - 10), 30, fill="#ffffff")
-    c.rrect((8, 6, w - 8, 110), 30, fill=S.INK)
-    c.rect((8, 70, w - 8, 110), fill=S.INK)
-    c.text((w / 2, 58), "あそびかた", 40, "#ffffff")
-    steps = [
-        ("1", "画面をタップして\nトークを読み進めよう", "tap"),
-        ("2", "「推理開始」を押して\nダメ男の決定的な発言を探そう", "search"),
-        ("3", "アヤシイ発言をタップして\n「回答する」で答えよう！", "pick"),
-    ]
-    y = 150
-    for num, text, pic in steps:
-        c.circle(60, y + 50, 28, fill=S.CHAT_RED)
-        c.text((60, y + 50), num, 32, "#ffffff")
-        c.rrect((110, y, 250, y + 100), 18, fill=S.CHAT_BLUE)
-        if pic == "tap":
-            c.rrect((122, y + 14, 200, y + 40), 10, fill="#ffffff")
-            c.rrect((150, y + 52, 238, y + 78), 10, fill=S.BUBBLE_GREEN)
-            glyphs.play(c, 225, y + 30, 10, "#ffffff")
-        elif pic == "search":
-            glyphs.magnifier(c, 180, y + 50, 34, "#ffffff")
+    c.rrect((8, 6, w - 8, 104), 30, fill=S.INK)
+    c.rect((8, 70, w - 8, 104), fill=S.INK)
+    c.text((w / 2, 55), "あそびかた", 38, "#ffffff")
+    c.text((w / 2, 134), "ダメ男はかならず一言でボロを出す。見抜こう！", 19, "#e0524f")
+
+    def read(c, x, y):
+        c.rrect((x + 12, y + 14, x + 92, y + 38), 10, fill="#ffffff")
+        c.rrect((x + 54, y + 46, x + 138, y + 70), 10, fill=S.BUBBLE_GREEN)
+        c.rrect((x + 12, y + 78, x + 70, y + 96), 8, fill=(255, 255, 255, 120))
+        _hand(c, x + 104, y + 84)
+
+    def start(c, x, y):
+        _mini_button(c, (x + 8, y + 24, x + 138, y + 60), "推理開始", "orange")
+        _hand(c, x + 124, y + 52)
+
+    def pick(c, x, y):
+        c.rrect((x + 12, y + 10, x + 96, y + 30), 8, fill="#ffffff")
+        c.rrect((x + 12, y + 38, x + 118, y + 60), 8, fill=S.BUBBLE_YELLOW)
+        _mini_button(c, (x + 10, y + 70, x + 92, y + 94), "回答する", "red")
+        _hand(c, x + 104, y + 52)
+
+    y = 158
+    _howto_step(c, y, "1", ["画面をタップして", "トークを読み進めよう"], S.CHAT_BLUE, read)
+    _howto_step(c, y + 122, "2", ["読み終えたら", "「推理開始」を押そう"], S.CHAT_BLUE, start)
+    _howto_step(c, y + 244, "3", ["ボロが出た発言をタップ", "「回答する」で答えよう！"], S.CHAT_RED, pick)
+
+    # how hints are earned: three free ones for the whole game, one for the review, then videos
+    hy = y + 366
+    c.rrect((28, hy, w - 28, hy + 200), 20, fill="#fff8ec", outline=S.GOLD, width=3)
+    glyphs.bulb(c, 64, hy + 32, 15, S.GOLD_DARK)
+    c.text((86, hy + 32), "困ったらヒント（まちがえた後に見られる）", 19, S.INK, anchor="lm")
+    cells = [("はじめの3回", "は無料", "free"), ("レビューを", "開くと＋1回", "review"), ("その後は動画", "1本ごとに＋1回", "video")]
+    cw, gap = 150, 21
+    x = 40
+    for k, (l1, l2, kind) in enumerate(cells):
+        c.rrect((x, hy + 58, x + cw, hy + 186), 14, fill="#ffffff")
+        cx, gy = x + cw / 2, hy + 94
+        if kind == "free":
+            for dx in (-36, 0, 36):
+                c.circle(cx + dx, gy, 17, fill=lighten(S.GOLD, 0.55))
+                glyphs.bulb(c, cx + dx, gy + 1, 12, S.GOLD_DARK)
+        elif kind == "review":
+            for dx in (-40, -20, 0, 20, 40):
+                glyphs.star(c, cx + dx, gy, 10, S.GOLD)
         else:
-            c.rrect((122, y + 20, 238, y + 50), 10, fill=S.BUBBLE_YELLOW)
-            glyphs.check(c, 205, y + 74, 16, "#ffffff")
-        c.text((266, y + 50), text, 20, S.INK, anchor="lm", align="left")
-        y += 140
-    c.rrect((40, y + 6, w - 40, y + 120), 20, fill="#fff8ec", outline=S.GOLD, width=3)
-    c.text((w / 2, y + 40), "ダメ男はかならず一言でボロを出す", 22, S.INK)
-    c.text((w / 2, y + 84), "チャットのウソを見抜け！", 26, "#e0524f")
+            c.rrect((cx - 30, gy - 20, cx + 30, gy + 20), 8, fill=S.INK)
+            glyphs.play(c, cx + 2, gy, 12, "#ffffff")
+        c.text((cx, hy + 136), l1, fit_size(l1, 18, cw - 12), S.INK)
+        c.text((cx, hy + 164), l2, fit_size(l2, 18, cw - 12), "#e0524f")
+        if k < len(cells) - 1:
+            glyphs.arrow_right(c, x + cw + gap / 2, hy + 122, 9, S.GOLD_DARK)
+        x += cw + gap
+
     # the check box: the tick picture lies exactly over this square (lower left corner at 125, 45)
     box = CHECK_SIZE
     bx0, by1 = 125, h - 45
@@ -526,10 +583,12 @@ def file_button(n):
 
 
 def stage_row(k):
+    """A stage row; rows alternate by place, so only the faint zebra tone does, never the stripe,
+    which would read as the stage's state (the badge on the right says that)."""
     w, h = 640, 80
     c = Canvas(w, h, ss=2)
     c.rect((0, 0, w, h), fill="#ffffff" if k == 1 else "#eef4fc")
-    c.rect((0, 0, 10, h), fill=S.CHAT_BLUE if k == 1 else S.CHAT_RED)
+    c.rect((0, 0, 10, h), fill=S.CHAT_BLUE)
     c.rect((0, h - 2, w, h), fill="#d3ddec")
     return c
 
@@ -543,13 +602,20 @@ def lock_mark():
     return c
 
 
-def state_badge(text, color, glyph):
+def state_badge(text, color, glyph, filled=True):
+    """A stage's state at its row's end: cleared is a solid badge, open an outlined one, so the
+    cleared stages of a list stand out at a glance."""
     w, h = 130, 56
     c = Canvas(w, h)
     c.rrect((2, 4, w - 2, h - 2), 16, fill=darken(color, 0.25))
-    c.rrect((2, 2, w - 2, h - 6), 16, fill=color)
-    getattr(glyphs, glyph)(c, 28, h / 2 - 2, 13, "#ffffff")
-    c.text((78, h / 2 - 2), text, 22, "#ffffff")
+    if filled:
+        c.rrect((2, 2, w - 2, h - 6), 16, fill=color)
+        ink = "#ffffff"
+    else:
+        c.rrect((2, 2, w - 2, h - 6), 16, fill="#ffffff", outline=color, width=3)
+        ink = darken(color, 0.12)
+    getattr(glyphs, glyph)(c, 28, h / 2 - 2, 13, ink)
+    c.text((78, h / 2 - 2), text, 22, ink)
     return c
 
 
