@@ -38,10 +38,24 @@ struct ApplicationOptions {
 // director ticks on a fixed step of the animation interval. Between ticks the loop sleeps in
 // SDL_WaitEventTimeout, so an idle game costs next to no CPU. When the loop ends the delegate
 // hears applicationWillTerminate before the engine shuts down.
+//
+// A windowed run without a frame size in its options opens where the last one left its window
+// (size, place and full screen, kept in the key-value store), moved onto the displays there
+// are now; a first run opens at the identity's preferred scale. A window destroyed under the
+// game ends the run as a close does; a display lost under it ends the process at once with
+// kExitDisplayLost, the store flushed. What SDL and the sound library would print goes to the
+// log.
 class Application {
 public:
+    // The exit status of a process whose display was lost under a windowed run.
+    static constexpr int kExitDisplayLost = 3;
+
     // Runs until quit; returns the process exit code (1 when launching fails).
     int run(ApplicationDelegate& delegate, const ApplicationOptions& options = {});
+
+    // True when SDL finds a window system to open a window on (not merely its offscreen or
+    // dummy stand-ins). Desktop hosts ask before a windowed run.
+    static bool hasDisplay();
 
     // Ends run() after the current frame with this exit code.
     static void quit(int exitCode = 0);
