@@ -167,13 +167,21 @@ TEST_F(ApplicationWindowTest, TheFirstWindowTakesItsTitleIconAndSizesFromTheIden
 }
 
 TEST_F(ApplicationWindowTest, ReopensWhereTheLastRunLeftItFullScreenIncluded) {
-    ASSERT_EQ(run(6, [](std::uint64_t frame, SDL_Window* window) {
+    std::optional<WindowPlacement> duringTheRun;
+    ASSERT_EQ(run(6, [&](std::uint64_t frame, SDL_Window* window) {
                   if (frame == 1) {
-                      SDL_SetWindowPosition(window, 40, 30);
                       SDL_SetWindowSize(window, 250, 500);
+                  }
+                  if (frame == 4) {
+                      // Kept as it changes, for a run that ends without a word (a lost display).
+                      duringTheRun = WindowPlacement::load(engine::KeyValueStore::shared());
+                      SDL_SetWindowPosition(window, 40, 30);
                   }
               }),
               0);
+    ASSERT_TRUE(duringTheRun);
+    EXPECT_EQ(duringTheRun->bounds.width, 250);
+    EXPECT_EQ(duringTheRun->bounds.height, 500);
     ASSERT_TRUE(saved());
     EXPECT_EQ(*saved(), (WindowPlacement{{40, 30, 250, 500}, false}));
 
