@@ -146,6 +146,7 @@ int main(int argc, char** argv)
     run.runForSeconds = options.runFor.value_or(0.0);
     run.resourceRoot = options.resources;
     run.writablePath = options.dataDir;
+    run.rememberWindow = true;
     if (run.writablePath.empty()) {
         if (const char* dir = std::getenv(kDataDirVariable); dir && *dir) {
             run.writablePath = dir;

@@ -45,16 +45,17 @@ AppState& state() {
     return s;
 }
 
-// The window a windowed run opens: the last run's, on the displays there are now, or the
-// first run's. None without a display to place it on.
-std::optional<WindowPlacement> openingPlacement(const AppIdentity& app) {
+// The window a windowed run opens: the last run's (when it is remembered), on the displays
+// there are now, or the first run's. None without a display to place it on.
+std::optional<WindowPlacement> openingPlacement(const AppIdentity& app, bool remembered) {
     const std::vector<DesktopRect> displays = WindowRenderView::usableDisplayAreas();
     if (displays.empty()) {
         return std::nullopt;
     }
     const Size design = app.designSize.width > 0 && app.designSize.height > 0 ? app.designSize
                                                                                : kDefaultFrameSize;
-    if (std::optional<WindowPlacement> saved = WindowPlacement::load(KeyValueStore::shared())) {
+    if (std::optional<WindowPlacement> saved =
+            remembered ? WindowPlacement::load(KeyValueStore::shared()) : std::nullopt) {
         // Bounded by whichever display it lands on.
         const Size minimum = WindowPlacement::minimumSize(design, app.minimumWindowScale, {});
         return WindowPlacement::restore(*saved, displays, minimum,
@@ -329,7 +330,8 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
 
     const bool placeWindow = !options.headless && (options.frameWidth <= 0 || options.frameHeight <= 0);
     if (placeWindow) {
-        if (std::optional<WindowPlacement> placement = openingPlacement(options.app)) {
+        if (std::optional<WindowPlacement> placement =
+                openingPlacement(options.app, options.rememberWindow)) {
             app.frameSize = {static_cast<float>(placement->bounds.width),
                              static_cast<float>(placement->bounds.height)};
             WindowRenderView::setNextPlacement(placement);
@@ -348,7 +350,7 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
     } else {
         if (WindowRenderView* view = loop.windowView()) {
             watchDisplayFaults(view->getWindow(), kExitDisplayLost);
-            loop.rememberWindow = placeWindow;
+            loop.rememberWindow = placeWindow && options.rememberWindow;
             loop.rememberPlacement();
         }
         const Uint64 frequency = SDL_GetPerformanceFrequency();

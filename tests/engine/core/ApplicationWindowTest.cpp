@@ -104,6 +104,7 @@ protected:
         options.app.minimumWindowScale = 1.0f;
         options.writablePath = (dir_ / "data").string();
         options.resourceRoot = (dir_ / "resources").string();
+        options.rememberWindow = true;
         options.onFrame = [&](std::uint64_t frame) {
             if (engine::RenderView* view = Director::getInstance()->getRenderView(); view && view->getWindow()) {
                 onFrame(frame, view->getWindow());

@@ -35,7 +35,7 @@ TEST(SystemLogs, SdlMessagesDuringARunReachTheLog) {
     options.headless = true;
     options.onFrame = [](std::uint64_t frame) {
         if (frame == 1) {
-            SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "a message from SDL %d", 7);
+            SDL_LogCritical(SDL_LOG_CATEGORY_VIDEO, "a message from SDL %d", 7);
             engine::Application::quit(0);
         }
     };
