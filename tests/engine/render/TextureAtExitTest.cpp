@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/AutoreleasePool.h"
 #include "engine/RefPtr.h"
 #include "engine/RenderView.h"
 #include "engine/Texture.h"
@@ -32,6 +33,8 @@ Holder& holder() {
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
     holder().texture = engine::Texture::createWithSurface(pixels);
     SDL_FreeSurface(pixels);
+    // As after any frame: the holder's reference is the only one left.
+    engine::AutoreleasePool::current().drain();
     std::exit(holder().view && holder().texture ? 0 : 1);
 }
 
