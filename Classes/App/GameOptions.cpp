@@ -5,6 +5,11 @@ const char* GameOptions::version()
     return TM_VERSION;
 }
 
+const char* GameOptions::displayName()
+{
+    return TM_DISPLAY_NAME;
+}
+
 engine::AppIdentity GameOptions::identity()
 {
     engine::AppIdentity app;
@@ -14,5 +19,9 @@ engine::AppIdentity GameOptions::identity()
     app.resolutionPolicy = engine::ResolutionPolicy::ShowAll;
     app.resourceRootVariable = kResourceRootVariable;
     app.writableDirectoryName = kName;
+    app.displayName = displayName();
+    app.iconPath = kIconPath;
+    app.preferredWindowScale = kCaptionPixels / kCaptionHeight;
+    app.minimumWindowScale = kReadableCaptionPixels / kCaptionHeight;
     return app;
 }

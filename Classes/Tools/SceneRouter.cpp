@@ -31,7 +31,7 @@ engine::Scene* SceneRouter::createPlayScene(int stage)
 engine::Scene* SceneRouter::createStageSelectScene()
 {
     if (!stageSelectFactory) {
-        engine::log("stage select screen is not built yet");
+        engine::log("no stage select screen registered");
         return nullptr;
     }
     return stageSelectFactory();

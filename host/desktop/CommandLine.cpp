@@ -59,6 +59,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, Options& out, std:
         std::string text;
         if (arg == "--headless") {
             out.headless = true;
+        } else if (arg == "--verbose") {
+            out.verbose = true;
         } else if (arg == "--data-dir") {
             if (!value(out.dataDir)) return false;
         } else if (arg == "--resources") {
@@ -124,6 +126,7 @@ std::string CommandLine::usage()
            "With no option the game opens its window and plays.\n"
            "\n"
            "  --headless              run without a display, on a fixed 1/60 s clock\n"
+           "  --verbose               write the log on stderr as well as to talk_mystery.log\n"
            "  --data-dir DIR          writable directory for saves and logs ($TM_DATA_DIR)\n"
            "  --resources DIR         resource folder (pictures, sounds, content)\n"
            "  --base-url URL          app-master host ($TM_BASE_URL)\n"
@@ -155,5 +158,6 @@ std::string CommandLine::usage()
            "  --help                  this text\n"
            "  --version               the game's version\n"
            "\n"
-           "Exit status: 0 done, 1 content problems or a failed screenshot, 2 bad options or script.\n";
+           "Exit status: 0 done, 1 content problems or a failed screenshot, 2 bad options or script\n"
+           "or no display to open a window on, 3 the display was lost while playing.\n";
 }

@@ -10,6 +10,7 @@ class CommandLine {
 public:
     struct Options {
         bool headless = false;
+        bool verbose = false;  // the log on stderr too
         std::string dataDir;   // writable directory
         std::string resources; // resource root
         std::string baseUrl;   // app-master host

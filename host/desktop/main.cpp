@@ -26,6 +26,7 @@
 #include "engine/HostBridge.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Utils.h"
 
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int kExitProblems = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoDisplay = 2;
+static_assert(engine::Application::kExitDisplayLost == 3, "the usage text names it");
 constexpr const char* kDataDirVariable = "TM_DATA_DIR";
 
 int usageError(const std::string& message)
@@ -71,6 +74,20 @@ int checkContent(const CommandLine::Options& options)
     return kExitProblems;
 }
 
+// The log goes to a file in the writable directory; --verbose also shows it on stderr. False
+// (after saying so) when the file cannot be written: the log then stays on stderr.
+void openLog(const std::string& writableDir, bool verbose)
+{
+    const std::string dir = writableDir.empty() ? engine::FileUtils::getInstance().getWritablePath()
+                                                : (std::filesystem::path(writableDir) / "").string();
+    const std::string path = dir + GameOptions::kName + ".log";
+    engine::setLogToStderr(verbose);
+    if (!engine::setLogFile(path)) {
+        engine::setLogToStderr(true);
+        std::cerr << "talk_mystery: cannot write the log file " << path << "; logging here instead\n";
+    }
+}
+
 std::optional<std::string> readTextFile(const std::string& path)
 {
     std::optional<std::string> text = engine::FileUtils::getInstance().readFile(
@@ -89,6 +106,8 @@ int main(int argc, char** argv)
     if (!CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         return usageError(error);
     }
+    // Nothing on the terminal in normal play but what the player asked for.
+    engine::setLogToStderr(options.verbose);
     if (options.help) {
         std::cout << CommandLine::usage();
         return 0;
@@ -127,6 +146,7 @@ int main(int argc, char** argv)
     run.runForSeconds = options.runFor.value_or(0.0);
     run.resourceRoot = options.resources;
     run.writablePath = options.dataDir;
+    run.rememberWindow = true;
     if (run.writablePath.empty()) {
         if (const char* dir = std::getenv(kDataDirVariable); dir && *dir) {
             run.writablePath = dir;
@@ -140,6 +160,19 @@ int main(int argc, char** argv)
         if (failed) {
             return usageError("--data-dir " + run.writablePath + ": " + failed.message());
         }
+    }
+
+    openLog(run.writablePath, options.verbose);
+    engine::log("%s %s: %s run, saves and log in %s", GameOptions::kName, TM_VERSION,
+                options.headless ? "headless" : "windowed",
+                run.writablePath.empty() ? engine::FileUtils::getInstance().getWritablePath().c_str()
+                                         : run.writablePath.c_str());
+    if (!options.headless && !engine::Application::hasDisplay()) {
+        engine::log("no display to open a window on");
+        std::cerr << "talk_mystery: no display to open a window on (DISPLAY is "
+                  << (std::getenv("DISPLAY") ? "set, but the display cannot be reached" : "not set")
+                  << "); --headless plays without one\n";
+        return kExitNoDisplay;
     }
 
     std::string screenshot;
@@ -201,17 +234,20 @@ int main(int argc, char** argv)
     engine::HostBridge::setCurrent(nullptr);
     if (script) {
         for (const std::string& failure : script->failures()) {
+            engine::log("script %s: %s", options.script.c_str(), failure.c_str());
             std::cerr << "talk_mystery: " << options.script << ": " << failure << "\n";
         }
     }
     if (!screenshot.empty()) {
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(screenshot, ignored)) {
+            engine::log("the screenshot %s was not written", screenshot.c_str());
             std::cerr << "talk_mystery: the screenshot " << screenshot << " was not written\n";
             if (status == 0) {
                 status = kExitProblems;
             }
         }
     }
+    engine::log("ended with status %d", status);
     return status;
 }

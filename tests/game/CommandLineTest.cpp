@@ -25,10 +25,11 @@ TEST(CommandLine, ReadsEveryOption)
     std::string error;
     ASSERT_TRUE(CommandLine::parse({"--headless", "--data-dir", "/d", "--resources", "/r", "--base-url",
                                     "http://h/", "--seed", "42", "--run-for", "2.5", "--screenshot", "s.png",
-                                    "--script", "x.txt"},
+                                    "--script", "x.txt", "--verbose"},
                                    o, error))
         << error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.verbose);
     EXPECT_EQ(o.dataDir, "/d");
     EXPECT_EQ(o.resources, "/r");
     EXPECT_EQ(o.baseUrl, "http://h/");
@@ -186,7 +187,8 @@ TEST(TalkMystery, PlaysAScriptHeadlessAndExitsWhenItEnds)
                             "save --script " + script + " --seed 7");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::is_regular_file(shot));
-    EXPECT_NE(run.output.find("request failed"), std::string::npos);
+    const std::string log = gametest::readTextFile(dir.str() + "save/talk_mystery.log");
+    EXPECT_NE(log.find("request failed"), std::string::npos) << log;
     // The tap reached the title's sound button: the setting was switched off and stored.
     auto store = engine::KeyValueStore::open(dir.str() + "save/store.sqlite");
     EXPECT_FALSE(store->getBool("SoundEnable", true));

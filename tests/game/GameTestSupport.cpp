@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -112,6 +113,16 @@ std::string closedPortUrl()
     std::string url = server.url("/");
     server.stop();
     return url;
+}
+
+std::string readTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        text += line + "\n";
+    }
+    return text;
 }
 
 } // namespace gametest

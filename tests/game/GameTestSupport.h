@@ -60,4 +60,7 @@ bool titleIsRunning(engine::testing::Harness& harness);
 // An address on 127.0.0.1 where nothing listens.
 std::string closedPortUrl();
 
+// The whole text of a file; "" when it cannot be read.
+std::string readTextFile(const std::string& path);
+
 } // namespace gametest

@@ -23,6 +23,16 @@ struct AppIdentity {
     std::string resourceRootVariable;
     // The writable directory's folder under the user's data directory; "" takes the name.
     std::string writableDirectoryName;
+    // The desktop window's title; "" shows the name.
+    std::string displayName;
+    // The window icon, a picture found through the resource root; "" has none.
+    std::string iconPath;
+    // Output pixels per design unit of the desktop window: the first window opens at the
+    // preferred scale where the display has room for it, and no window is made smaller than
+    // the minimum scale allows (unless the display itself is). 0 leaves the window to the
+    // display (first run) or to the player (minimum).
+    float preferredWindowScale = 0.0f;
+    float minimumWindowScale = 0.0f;
 
     // The name, or the executable's file name when the identity has none.
     std::string resolvedName() const;

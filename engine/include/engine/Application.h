@@ -31,6 +31,9 @@ struct ApplicationOptions {
     std::string resourceRoot;
     // The writable directory ("" takes the default for `app`).
     std::string writablePath;
+    // A windowed run without a frame size opens where the last one left its window and keeps
+    // the window's placement in the key-value store as it changes.
+    bool rememberWindow = false;
 };
 
 // The desktop main loop over SDL. Input becomes touches in design coordinates, window changes
@@ -38,10 +41,24 @@ struct ApplicationOptions {
 // director ticks on a fixed step of the animation interval. Between ticks the loop sleeps in
 // SDL_WaitEventTimeout, so an idle game costs next to no CPU. When the loop ends the delegate
 // hears applicationWillTerminate before the engine shuts down.
+//
+// A windowed run without a frame size in its options opens at the identity's preferred scale
+// or, when it remembers the window, where the last run left it (size, place and full screen,
+// kept in the key-value store), moved onto the displays there are now. A window destroyed under the
+// game ends the run as a close does; a display lost under it ends the process at once with
+// kExitDisplayLost, the store flushed. What SDL and the sound library would print goes to the
+// log.
 class Application {
 public:
+    // The exit status of a process whose display was lost under a windowed run.
+    static constexpr int kExitDisplayLost = 3;
+
     // Runs until quit; returns the process exit code (1 when launching fails).
     int run(ApplicationDelegate& delegate, const ApplicationOptions& options = {});
+
+    // True when SDL finds a window system to open a window on (not merely its offscreen or
+    // dummy stand-ins). Desktop hosts ask before a windowed run.
+    static bool hasDisplay();
 
     // Ends run() after the current frame with this exit code.
     static void quit(int exitCode = 0);

@@ -73,6 +73,10 @@ public:
     virtual SDL_Surface* capturePixels() = 0;
     // The window, or null when headless.
     virtual SDL_Window* getWindow() const { return nullptr; }
+    // Fills the window's display, or goes back to the window. False when the window system
+    // refuses (the view then stays as it was, and the game goes on) and for offscreen views.
+    virtual bool setFullscreen(bool /*fullscreen*/) { return false; }
+    virtual bool isFullscreen() const { return false; }
 
 protected:
     RenderView(std::string name, int frameWidth, int frameHeight);

@@ -12,10 +12,11 @@ namespace engine {
 
 namespace {
 
-// Every renderer alive, oldest first; the newest is the current one.
+// Every renderer alive, oldest first; the newest is the current one. Never destroyed: a
+// texture released during static destruction (a holder of the director at exit) still asks it.
 std::vector<Renderer*>& liveRenderers() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+    static auto* renderers = new std::vector<Renderer*>();
+    return *renderers;
 }
 
 std::uint64_t gNextGeneration = 1;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ApplicationDelegate.h"
 #include "engine/AudioPlayer.h"
@@ -16,7 +18,11 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/RenderView.h"
+#include "engine/WindowPlacement.h"
 #include "sdl/DesktopInput.h"
+#include "sdl/DisplayFaults.h"
+#include "sdl/SystemLogs.h"
+#include "sdl/WindowRenderView.h"
 
 namespace engine {
 
@@ -39,6 +45,27 @@ AppState& state() {
     return s;
 }
 
+// The window a windowed run opens: the last run's (when it is remembered), on the displays
+// there are now, or the first run's. None without a display to place it on.
+std::optional<WindowPlacement> openingPlacement(const AppIdentity& app, bool remembered) {
+    const std::vector<DesktopRect> displays = WindowRenderView::usableDisplayAreas();
+    if (displays.empty()) {
+        return std::nullopt;
+    }
+    const Size design = app.designSize.width > 0 && app.designSize.height > 0 ? app.designSize
+                                                                               : kDefaultFrameSize;
+    if (std::optional<WindowPlacement> saved =
+            remembered ? WindowPlacement::load(KeyValueStore::shared()) : std::nullopt) {
+        // Bounded by whichever display it lands on.
+        const Size minimum = WindowPlacement::minimumSize(design, app.minimumWindowScale, {});
+        return WindowPlacement::restore(*saved, displays, minimum,
+                                        WindowRenderView::largestDisplayedSize());
+    }
+    const Size minimum =
+        WindowPlacement::minimumSize(design, app.minimumWindowScale, displays.front());
+    return WindowPlacement::firstRun(design, app.preferredWindowScale, minimum, displays.front());
+}
+
 } // namespace
 
 // One run of the desktop loop: input translation and the background / foreground state.
@@ -50,8 +77,28 @@ struct Application::Loop {
     // SDL finger ids are 64-bit; the dispatcher numbers touches with small ints (0 is the mouse).
     std::unordered_map<SDL_FingerID, int> fingers;
     int nextFingerId = 1;
+    // Windowed runs keep the window's placement in the store as it changes.
+    bool rememberWindow = false;
+    std::optional<WindowPlacement> remembered;
 
     explicit Loop(ApplicationDelegate& d) : delegate(d) {}
+
+    WindowRenderView* windowView() const {
+        return dynamic_cast<WindowRenderView*>(director->getRenderView());
+    }
+
+    // Written when it changes; the store is flushed when the run ends (or the display is lost).
+    void rememberPlacement() {
+        WindowRenderView* view = rememberWindow ? windowView() : nullptr;
+        if (!view) {
+            return;
+        }
+        const WindowPlacement placement = view->placement();
+        if (placement != remembered) {
+            placement.save(KeyValueStore::shared());
+            remembered = placement;
+        }
+    }
 
     // Window coordinates (SDL's points) to design units, through the view's letterbox.
     Vec2 toDesign(int windowX, int windowY) const {
@@ -173,6 +220,11 @@ struct Application::Loop {
     void handleWindow(const SDL_WindowEvent& window) {
         switch (window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (WindowRenderView* view = windowView();
+                view && !view->keepWithinBounds(window.data1, window.data2)) {
+                // Sized back; the frame follows at the event that brings.
+                break;
+            }
             if (RenderView* view = director->getRenderView()) {
                 int w = window.data1;
                 int h = window.data2;
@@ -185,6 +237,10 @@ struct Application::Loop {
                 view->setFrameSize(w, h);
                 director->setNeedsRedraw();
             }
+            rememberPlacement();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            rememberPlacement();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -214,12 +270,34 @@ void Application::quit(int exitCode) {
     state().exitCode = exitCode;
 }
 
+bool Application::hasDisplay() {
+    routeSystemLogs();
+    installDisplayFaultHandlers();
+    const bool wasStarted = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!wasStarted && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("Application: no video: %s", SDL_GetError());
+        return false;
+    }
+    // Without a window system SDL falls back to drivers that draw nowhere.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool display = driver && SDL_strcmp(driver, "offscreen") != 0 &&
+                         SDL_strcmp(driver, "dummy") != 0 && SDL_GetNumVideoDisplays() > 0;
+    if (!display) {
+        log("Application: no display (video driver %s)", driver ? driver : "none");
+    }
+    if (!wasStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return display;
+}
+
 bool Application::isHeadless() { return state().headless; }
 void Application::setHeadless(bool headless) { state().headless = headless; }
 Size Application::getFrameSize() { return state().frameSize; }
 ContextAttributes Application::getContextAttributes() { return state().attributes; }
 
 int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& options) {
+    routeSystemLogs();
     AppState& app = state();
     app.headless = options.headless;
     app.quitRequested = false;
@@ -237,6 +315,8 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
     if (options.headless) {
         // No display in headless runs, whatever the environment says.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    } else {
+        installDisplayFaultHandlers();
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         log("Application: SDL could not start: %s", SDL_GetError());
@@ -248,6 +328,16 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
     // "" forgets an earlier choice: the default then follows this run's identity.
     files.setWritablePath(options.writablePath);
 
+    const bool placeWindow = !options.headless && (options.frameWidth <= 0 || options.frameHeight <= 0);
+    if (placeWindow) {
+        if (std::optional<WindowPlacement> placement =
+                openingPlacement(options.app, options.rememberWindow)) {
+            app.frameSize = {static_cast<float>(placement->bounds.width),
+                             static_cast<float>(placement->bounds.height)};
+            WindowRenderView::setNextPlacement(placement);
+        }
+    }
+
     Director* director = Director::getInstance();
     Loop loop(delegate);
     int exitCode = 0;
@@ -258,6 +348,11 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
         log("Application: the launch made no render view");
         exitCode = 1;
     } else {
+        if (WindowRenderView* view = loop.windowView()) {
+            watchDisplayFaults(view->getWindow(), kExitDisplayLost);
+            loop.rememberWindow = placeWindow && options.rememberWindow;
+            loop.rememberPlacement();
+        }
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         Uint64 nextTick = SDL_GetPerformanceCounter();
         std::uint64_t frame = 0;
@@ -312,7 +407,9 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
             ++frame;
         }
         exitCode = app.exitCode;
+        loop.rememberPlacement();
     }
+    WindowRenderView::setNextPlacement(std::nullopt);
     // Still inside a running engine: the game lets go of what must not outlive it.
     delegate.applicationWillTerminate();
 
@@ -323,6 +420,7 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
     AudioPlayer::getInstance().shutdown();
     KeyValueStore::closeShared();
     director->setRenderView(nullptr);
+    endDisplayFaultWatch();
     SDL_Quit();
     return exitCode;
 }
