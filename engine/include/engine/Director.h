@@ -89,6 +89,10 @@ public:
     // is one). Screen captures read the pixels there.
     void runAfterNextDraw(std::function<void()> task);
 
+    // At the end of this frame, once the nodes let go during it are gone, the pictures nothing
+    // uses leave the texture cache. Scene changes ask for it; so does closing a large overlay.
+    void removeUnusedTexturesAtFrameEnd() { sweepTextures_ = true; }
+
     // The next frame must be drawn.
     void setNeedsRedraw() { dirty_ = true; }
     bool needsRedraw() const { return dirty_; }
@@ -125,6 +129,7 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool dirty_ = true;
+    bool sweepTextures_ = false;
     std::uint64_t drawnFrames_ = 0;
     std::uint64_t totalFrames_ = 0;
     double totalTime_ = 0.0;
