@@ -128,7 +128,9 @@ def median(values):
 def chat(build, runs, gl, env):
     """Per-frame times of the scrolling chat: engine and bare SDL, medians over `runs`."""
     command = [os.path.join(build, "bench", "chat_bench"), "--benchmark_format=json",
-               "--benchmark_repetitions=%d" % runs, "--benchmark_min_time=%s" % ("0.1s" if runs == 1 else "0.5s")]
+               "--benchmark_repetitions=%d" % runs, "--benchmark_min_time=%s" % ("0.1s" if runs == 1 else "0.5s"),
+               # Repetitions of both in random order: a load that comes and goes hits both alike.
+               "--benchmark_enable_random_interleaving=true"]
     if gl:
         command.insert(1, "--gl")
     process = subprocess.run(command, capture_output=True, env=env, timeout=600)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -264,6 +266,27 @@ TEST(StartupWait, TheTitleFollowsWithinTheLimitWhateverTheHostDoes)
         EXPECT_LE(toTitle, fade + 0.1);
         EXPECT_EQ(StageManager::getInstance()->getStageInfo(3).title, "事件3");
     }
+}
+
+TEST(StartupWait, ASettingsFileMayGiveTheBuildItsOwnLimit)
+{
+    gametest::TempDir resources;
+    std::filesystem::copy(gametest::fixtureRoot(), resources.path(), std::filesystem::copy_options::recursive);
+    {
+        std::ofstream settings(resources.path() / "data" / "settings.json");
+        settings << R"({"app_master_base_url": "http://127.0.0.1:9/", "request_timeout_ms": 1200})";
+    }
+    gametest::resetGame();
+    engine::HttpClient::getInstance().setSettings(engine::HttpSettings{});
+    {
+        Harness harness(gametest::harnessOptions(resources.str()));
+        AppDelegate delegate;
+        ASSERT_TRUE(harness.start(delegate));
+        EXPECT_EQ(engine::HttpClient::getInstance().settings().totalTimeoutMs, 1200);
+        EXPECT_LE(engine::HttpClient::getInstance().settings().connectTimeoutMs, 1200);
+    }
+    gametest::resetGame();
+    engine::HttpClient::getInstance().setSettings(engine::HttpSettings{});
 }
 
 // A node above every scene that notes when the first frame is drawn.
