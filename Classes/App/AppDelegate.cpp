@@ -1,8 +1,10 @@
 #include "App/AppDelegate.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "App/GameOptions.h"
+#include "App/Settings.h"
 #include "AppInfo/AppInfo.h"
 #include "Manager/GameManager.h"
 #include "Scene/Splash.h"
@@ -10,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/RenderView.h"
 
@@ -53,6 +56,15 @@ bool AppDelegate::applicationDidFinishLaunching()
     files.addSearchPath("sound");
     files.addSearchPath("data");
     files.addSearchPath("font");
+
+    // Every request (the app master's, the house ads') keeps to the HTTP client's limit for a
+    // whole request, unless settings.json gives this build its own.
+    if (const long limitMs = Settings::getInstance()->getRequestTimeoutMs(); limitMs > 0) {
+        engine::HttpSettings http = engine::HttpClient::getInstance().settings();
+        http.totalTimeoutMs = limitMs;
+        http.connectTimeoutMs = std::min(http.connectTimeoutMs, limitMs);
+        engine::HttpClient::getInstance().setSettings(http);
+    }
 
     SceneRouter::registerGameScenes();
     director->runWithScene(Splash::createScene());

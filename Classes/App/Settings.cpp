@@ -54,6 +54,7 @@ void Settings::load()
     hintReviewUrl_.clear();
     stageSelect_ = profile_ = talk_ = Placement{};
     nativeAdSource_.clear();
+    requestTimeoutMs_ = 0;
 
     std::optional<std::string> text = engine::FileUtils::getInstance().readFile(kFile);
     if (!text) {
@@ -74,6 +75,10 @@ void Settings::load()
     profile_ = placement(placements, "profile");
     talk_ = placement(placements, "talk");
     nativeAdSource_ = stringMember(root, "native_ad_source");
+    if (const picojson::value& timeout = member(root, "request_timeout_ms");
+        timeout.is<double>() && timeout.get<double>() >= 1 && timeout.get<double>() <= 600000) {
+        requestTimeoutMs_ = static_cast<long>(timeout.get<double>());
+    }
 }
 
 const std::string& Settings::getAppMasterBaseUrl()
@@ -124,4 +129,10 @@ const std::string& Settings::getNativeAdSource()
 {
     load();
     return nativeAdSource_;
+}
+
+long Settings::getRequestTimeoutMs()
+{
+    load();
+    return requestTimeoutMs_;
 }

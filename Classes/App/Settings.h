@@ -31,6 +31,9 @@ public:
     const Placement& getTalkPlacement();
     // Where the native-ad kit finds its house ads: a resource path or an http(s) address.
     const std::string& getNativeAdSource();
+    // The optional "request_timeout_ms": the HTTP client's limit for a whole request when the
+    // build wants another than the client's own; 0 when the file has none.
+    long getRequestTimeoutMs();
 
     // The command line's --base-url; wins over the variable and the file.
     void setBaseUrlOverride(const std::string& url) { baseUrlOverride_ = url; }
@@ -51,4 +54,5 @@ private:
     Placement profile_;
     Placement talk_;
     std::string nativeAdSource_;
+    long requestTimeoutMs_ = 0;
 };

@@ -113,6 +113,7 @@ void Play::closeOverlay(engine::RefPtr<engine::Node>& overlay)
     overlay->autorelease();
     overlay->removeFromParent();
     overlay.reset();
+    engine::Director::getInstance()->removeUnusedTexturesAtFrameEnd();
 }
 
 void Play::openProfile(int charaId, std::string charaName)

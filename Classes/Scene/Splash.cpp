@@ -34,8 +34,15 @@ bool Splash::init()
         picture->setPosition(size.width / 2, size.height / 2);
         addChild(picture);
     }
-    // The completion touches no part of this layer: it may run after the splash is gone.
-    AppInfo::getInstance()->initialize("zanmo", &Splash::finishLoading);
+    // The splash is on screen before anything slow runs. Opening the audio device and decoding
+    // the sounds waits for its first frame and then overlaps the request.
+    engine::Director* director = engine::Director::getInstance();
+    director->runAfterNextDraw([] { GameManager::getInstance()->preloadSound(); });
+    // The completion touches no part of this layer: it may run after the splash is gone. An
+    // answer that comes before the first frame (a refused connection) waits for it too.
+    AppInfo::getInstance()->initialize("zanmo", [] {
+        engine::Director::getInstance()->runAfterNextDraw(&Splash::finishLoading);
+    });
     return true;
 }
 

@@ -312,7 +312,7 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut)
 
     Outcome outcome;
     get(server_.url("/silent"), outcome);
-    // With the 15 s default this would still be waiting.
+    // With a limit of several seconds this would still be waiting.
     ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, 5000ms));
     EXPECT_FALSE(outcome.response.succeeded);
     EXPECT_EQ(outcome.response.status, 0);
@@ -325,9 +325,10 @@ TEST_F(HttpClientTest, StalledTransferIsAbortedBySpeedLimit)
     HttpSettings settings;
     settings.lowSpeedBytesPerSecond = 1000;
     settings.lowSpeedSeconds = 1;
+    settings.totalTimeoutMs = 15000;
     HttpClient::getInstance().setSettings(settings);
     // Connected, then not a byte: only the speed limit can end it within the wait below (the
-    // overall limit is 15 s).
+    // overall limit is 15 s here).
     server_.route("/stall-hold", silent());
 
     Outcome outcome;

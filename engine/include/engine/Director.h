@@ -93,6 +93,9 @@ public:
     // for (tests that only need the logic). On by default; drawScene() always draws.
     void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
     bool isDrawingEnabled() const { return drawingEnabled_; }
+    // At the end of this frame, once the nodes let go during it are gone, the pictures nothing
+    // uses leave the texture cache. Scene changes ask for it; so does closing a large overlay.
+    void removeUnusedTexturesAtFrameEnd() { sweepTextures_ = true; }
 
     // The next frame must be drawn.
     void setNeedsRedraw() { dirty_ = true; }
@@ -131,6 +134,7 @@ private:
     bool animating_ = true;
     bool dirty_ = true;
     bool drawingEnabled_ = true;
+    bool sweepTextures_ = false;
     std::uint64_t drawnFrames_ = 0;
     std::uint64_t totalFrames_ = 0;
     double totalTime_ = 0.0;

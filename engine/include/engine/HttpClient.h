@@ -16,10 +16,12 @@ struct HttpResponse {
 };
 
 // The client's own defaults; libcurl's (a 300 s connect time-out, no overall limit) would freeze
-// the splash on a bad network.
+// the splash on a bad network. The overall limit bounds a whole request, from connecting to the
+// last byte, whatever the host does (silent, never accepting, dripping): the game's start-up
+// waits for its one request at most this long before it goes on with the content it has.
 struct HttpSettings {
-    long connectTimeoutMs = 5000;
-    long totalTimeoutMs = 15000;
+    long connectTimeoutMs = 3000;
+    long totalTimeoutMs = 3000;
     long lowSpeedBytesPerSecond = 1; // abort when slower than this ...
     long lowSpeedSeconds = 10;       // ... for this long
     std::size_t maxBodyBytes = 8u << 20;

@@ -175,7 +175,10 @@ public:
     void unscheduleAllCallbacks();
 
     // Computes this node's transform and opacity, then draws children with z < 0, itself and
-    // children with z >= 0. Invisible nodes skip their whole subtree.
+    // children with z >= 0. Invisible nodes skip their whole subtree, and so do nodes inside a
+    // scroll view whose box lies wholly outside its view (an empty box is always visited).
+    // Drawing code may remove nodes, this one included: a node removed while its parent draws
+    // lives until the end of the frame.
     virtual void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity);
     // Draws this node's own content (not its children). `nodeToWorld` maps local coordinates
     // to world design units.
@@ -192,6 +195,10 @@ protected:
     // Keeps children in (z-order, arrival) order after a child's z-order changed.
     void sortChildren();
 
+    // The world rectangle that nodes must touch to be visited (a scroll view's view while it
+    // draws its content), or null for no limit. Returns the one it replaces.
+    static const Rect* exchangeVisitCullRect(const Rect* world);
+
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
@@ -200,6 +207,8 @@ private:
     int tag_ = kInvalidTag;
     Node* parent_ = nullptr; // not owned
     std::vector<Node*> children_; // retained
+    std::uint32_t childrenVersion_ = 0; // changes whenever children_ does
+    int drawingChildren_ = 0;           // visits of this node now walking children_
     int localZOrder_ = 0;
     std::uint64_t orderOfArrival_ = 0;
 

@@ -14,10 +14,11 @@ class EventListenerTouchOneByOne;
 // A vertically scrolling window onto a taller inner container.
 //
 // The scroll view's content size is the visible rectangle; drawing is clipped to it, and so are
-// touches on the buttons inside. Children added to the scroll view go into the inner
-// container, whose bottom-left corner sits at the inner container position (0 when its bottom
-// edge is at the view's bottom, view height − container height when its top edge is at the
-// view's top). The container is never smaller than the view.
+// touches on the buttons inside. Content whose box lies wholly outside it is not visited at all
+// (a node inside keeps what it draws within its box, or has an empty box). Children added to
+// the scroll view go into the inner container, whose bottom-left corner sits at the inner
+// container position (0 when its bottom edge is at the view's bottom, view height − container
+// height when its top edge is at the view's top). The container is never smaller than the view.
 //
 // Dragging moves the container with the finger; past an end it follows with growing resistance
 // up to a quarter of the view's height, and springs back on release. A flick keeps it moving

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-// Pictures loaded from image files, one texture per file, kept until removeAllTextures().
+// Pictures loaded from image files, one texture per file. A picture stays while anything uses
+// it; the director lets go of the ones nothing uses after each scene change (and when asked to
+// at the end of a frame), and removeAllTextures() empties the cache.
 class TextureCache {
 public:
     // The process-wide cache (never destroyed, so views torn down at exit can still empty it).
@@ -21,6 +23,9 @@ public:
     // The cached texture of a name already loaded, or null; never touches the disk.
     Texture* getTextureForKey(const std::string& path) const;
     void removeAllTextures();
+    // Drops every texture that only the cache holds (no sprite, button or other owner uses
+    // it); such a picture loads again on its next use. Returns how many went.
+    std::size_t removeUnusedTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
 
     // Image files decoded since start (benchmarks, cache tests).

@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 #include "engine/TransitionFade.h"
 
 namespace engine {
@@ -159,6 +160,8 @@ void Director::applyNextScene() {
         next->onEnterTransitionDidFinish();
     }
     dirty_ = true;
+    // The scene left behind is usually gone by the frame's end, and its pictures with it.
+    sweepTextures_ = true;
 }
 
 void Director::end() { ended_ = true; }
@@ -197,6 +200,7 @@ void Director::purge() {
     ended_ = false;
     animating_ = true;
     dirty_ = true;
+    sweepTextures_ = false;
     drawnFrames_ = 0;
     totalFrames_ = 0;
     totalTime_ = 0.0;
@@ -268,6 +272,10 @@ void Director::mainLoop(float dt) {
         ++drawnFrames_;
     }
     AutoreleasePool::current().drain();
+    if (sweepTextures_) {
+        sweepTextures_ = false;
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
 }
 
 void Director::drawScene() {

@@ -18,6 +18,8 @@ namespace engine {
 namespace {
 
 std::uint64_t gNextArrival = 1;
+// See Node::exchangeVisitCullRect; main thread only, like every walk of the tree.
+const Rect* gVisitCull = nullptr;
 
 Director* liveDirector() { return Director::isAlive() ? Director::getInstance() : nullptr; }
 
@@ -109,9 +111,11 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = gNextArrival++;
     auto at = std::upper_bound(children_.begin(), children_.end(), child, drawsBefore);
     children_.insert(at, child);
+    ++childrenVersion_;
 }
 
 void Node::sortChildren() {
+    ++childrenVersion_;
     std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) {
             return a->localZOrder_ < b->localZOrder_;
@@ -195,8 +199,15 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child.get());
     if (it != children_.end()) {
         children_.erase(it);
+        ++childrenVersion_;
         child->parent_ = nullptr;
-        child->release();
+        if (drawingChildren_ > 0) {
+            // Removed while this node draws its children: the child may be the one drawing
+            // (or one of its ancestors is), so it lives until the frame's pool is drained.
+            child->autorelease();
+        } else {
+            child->release();
+        }
     }
     markDirty();
 }
@@ -550,19 +561,48 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t par
         return;
     }
     Transform toWorld = parentToWorld * getNodeToParentTransform();
+    if (gVisitCull && contentSize_.width > 0.0f && contentSize_.height > 0.0f &&
+        !toWorld.apply(Rect{0, 0, contentSize_.width, contentSize_.height})
+             .intersectsRect(*gVisitCull)) {
+        return;
+    }
     uint8_t displayed = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
     // What the children inherit: this node's displayed opacity when it cascades, else full.
     uint8_t inherited = cascadeOpacity_ ? displayed : 255;
-    // A retained copy: drawing code must not be able to pull a child out from under us.
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
+    // The list itself is walked, not a copy: a child drawing may add or remove children here
+    // (itself included), and then the walk goes on after the child it has just drawn, or in
+    // its place when it left. Removed children stay alive to the frame's end (detachChild).
+    ++drawingChildren_;
+    bool drawn = false;
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) {
-        children[i]->visit(renderer, toWorld, inherited);
+    while (i < children_.size()) {
+        Node* child = children_[i];
+        if (!drawn && child->localZOrder_ >= 0) {
+            drawn = true;
+            draw(renderer, toWorld, displayed);
+            continue;
+        }
+        const std::uint32_t version = childrenVersion_;
+        child->visit(renderer, toWorld, inherited);
+        if (version == childrenVersion_) {
+            ++i;
+            continue;
+        }
+        auto at = std::find(children_.begin(), children_.end(), child);
+        if (at != children_.end()) {
+            i = static_cast<std::size_t>(at - children_.begin()) + 1;
+        }
     }
-    draw(renderer, toWorld, displayed);
-    for (; i < children.size(); ++i) {
-        children[i]->visit(renderer, toWorld, inherited);
+    if (!drawn) {
+        draw(renderer, toWorld, displayed);
     }
+    --drawingChildren_;
+}
+
+const Rect* Node::exchangeVisitCullRect(const Rect* world) {
+    const Rect* previous = gVisitCull;
+    gVisitCull = world;
+    return previous;
 }
 
 void Node::draw(Renderer&, const Transform&, uint8_t) {}

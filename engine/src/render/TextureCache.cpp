@@ -59,6 +59,19 @@ Texture* TextureCache::getTextureForKey(const std::string& path) const {
     return found == textures_.end() ? nullptr : found->second.get();
 }
 
+std::size_t TextureCache::removeUnusedTextures() {
+    std::size_t removed = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it = textures_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
     reportedMissing_.clear();

@@ -400,8 +400,15 @@ void ScrollView::visit(Renderer& renderer, const Transform& parentToWorld, uint8
     }
     Transform toWorld = parentToWorld * getNodeToParentTransform();
     const Size& size = getContentSize();
-    renderer.pushClip(toWorld.apply(Rect{0, 0, size.width, size.height}));
+    Rect view = toWorld.apply(Rect{0, 0, size.width, size.height});
+    renderer.pushClip(view);
+    // Content wholly outside the view is not visited at all: a long chat walks only the rows
+    // on screen. Inside another scroll view only the part both show counts.
+    const Rect* outer = exchangeVisitCullRect(nullptr);
+    Rect cull = outer ? view.intersection(*outer) : view;
+    exchangeVisitCullRect(&cull);
     Node::visit(renderer, parentToWorld, parentOpacity);
+    exchangeVisitCullRect(outer);
     drawScrollBar(renderer, toWorld,
                   static_cast<uint8_t>(getOpacity() * parentOpacity / 255));
     renderer.popClip();
