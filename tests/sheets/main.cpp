@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Sheets.h"
+#include "TestEnvironment.h"
 #include "engine/testing/Harness.h"
 
 bool sheets::save(engine::testing::Harness& harness, const std::string& path)
@@ -24,9 +25,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // The environment the test suites run in: no display, no sound card, this tree's resources.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("TM_RESOURCES", TM_RESOURCES_DIR, 0);
+    testsupport::setUpTestEnvironment();
 
     std::error_code ec;
     const std::filesystem::path out = std::filesystem::absolute(argv[1], ec);

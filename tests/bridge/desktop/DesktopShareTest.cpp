@@ -241,19 +241,3 @@ TEST(PicturesDirectory, FoundAsXdgUserDirFindsIt)
 }
 
 } // namespace
-
-namespace {
-
-// For looking at: run with --gtest_also_run_disabled_tests; the PNGs land in
-// <build>/overlay_shots/.
-TEST_F(DesktopShareTest, DISABLED_WritesTheNotices)
-{
-    const fs::path dir = fs::path(TM_BINARY_DIR) / "overlay_shots";
-    share();
-    EXPECT_TRUE(harness_.screenshot((dir / "share_saved.png").string()));
-    host_->setPicturesDirectory("/no/such/folder/Pictures");
-    share();
-    EXPECT_TRUE(harness_.screenshot((dir / "share_failed.png").string()));
-}
-
-} // namespace

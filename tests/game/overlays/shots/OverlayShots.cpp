@@ -1,5 +1,5 @@
-// Headless pictures of the overlays on their real screens, for looking at: run with
-// --gtest_also_run_disabled_tests; the PNGs land in <build>/overlay_shots/.
+// Headless pictures of the overlays on their real screens, for a person to look at, not checks:
+// `cmake --build build --target sheets` runs them; the PNGs land in <build>/overlay_shots/.
 #include <gtest/gtest.h>
 
 #include "Layer/DescriptionDialogLayer.h"
@@ -31,7 +31,7 @@ protected:
     void shot(const std::string& name) { EXPECT_TRUE(harness_->screenshot(shotPath(name))) << name; }
 };
 
-TEST_F(OverlayShots, DISABLED_WritesTheOverlaysOnTheirScreens)
+TEST_F(OverlayShots, WritesTheOverlaysOnTheirScreens)
 {
     openStage(1);
     open(DescriptionDialogLayer::create(), true);
@@ -67,7 +67,7 @@ TEST_F(OverlayShots, DISABLED_WritesTheOverlaysOnTheirScreens)
     }
 }
 
-TEST_F(OverlayShots, DISABLED_WritesTheViewerAtADoubleSizeFrame)
+TEST_F(OverlayShots, WritesTheViewerAtADoubleSizeFrame)
 {
     engine::testing::HarnessOptions doubled;
     doubled.frameWidth = 1280;
