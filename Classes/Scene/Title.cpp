@@ -8,6 +8,8 @@
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/TransitionFade.h"
 
@@ -108,6 +110,18 @@ bool Title::init()
         recommended->setName("osusume_button");
         ButtonActions::onRelease(recommended, [] { NativeManager::showIntestitial(); });
         addChild(recommended);
+    }
+
+    // Said once per run, on the first title, when the save file takes no writes.
+    static bool toldUnsaved = false;
+    if (!toldUnsaved && !engine::KeyValueStore::shared().savesToDisk()) {
+        toldUnsaved = true;
+        if (engine::Label* notice = engine::Label::createWithSystemFont("進行状況を保存できません", "", 22)) {
+            notice->setName("unsaved_notice");
+            notice->setTextColor(engine::Color4B{200, 0, 0, 255});
+            notice->setPosition(centreX, kGap + notice->getContentSize().height / 2);
+            addChild(notice);
+        }
     }
     return true;
 }

@@ -1,9 +1,7 @@
 #include "nend_module/NendNativeAdClient.h"
 
+#include <cstdint>
 #include <map>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include "HouseAd.h"
 #include "HouseAdSource.h"
@@ -76,19 +74,12 @@ engine::Node* findDescendant(engine::Node* root, const std::string& name)
     return nullptr;
 }
 
-engine::Texture* decodeImage(const std::string& bytes)
+// An ad picture is small on screen and comes from the network: a tighter size and a byte cap.
+constexpr engine::PictureLimits kAdPictureLimits{2048, std::int64_t{1024} * 1024, std::size_t{2} << 20};
+
+engine::Texture* decodeImage(const std::string& bytes, const std::string& url)
 {
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) {
-        return nullptr;
-    }
-    SDL_Surface* surface = IMG_Load_RW(stream, 1);
-    if (!surface) {
-        return nullptr;
-    }
-    engine::Texture* texture = engine::Texture::createWithSurface(surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    return engine::TextureCache::decodePicture(bytes, kAdPictureLimits, url);
 }
 
 } // namespace
@@ -241,7 +232,7 @@ void NendNativeAdClient::serve(const std::vector<HouseAd>& ads, const std::strin
             }
             untrack(*id);
             if (response.succeeded) {
-                ad.texture = decodeImage(response.body);
+                ad.texture = decodeImage(response.body, ad.image);
             }
             if (!ad.texture) {
                 NendNativeAdLog::log(NendNativeAdLog::kError, "ad image unavailable: %s",

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -253,6 +254,140 @@ TEST_F(HttpClientTest, AnswersArriveOnceOnTheMainThread)
         }
     }
     EXPECT_EQ(server_.requestCount("/loop6"), 0) << "more than 5 redirects were followed";
+}
+
+// The loopback HTTPS server's self-signed certificate, which no system trusts.
+LoopbackHttpServer::Tls loopbackCertificate()
+{
+    return {std::string(TM_TLS_FIXTURES) + "/loopback.crt", std::string(TM_TLS_FIXTURES) + "/loopback.key"};
+}
+
+// Every kind of failure names itself, first in the error text, so that the log says why.
+TEST_F(HttpClientTest, EachFailureCarriesItsReason)
+{
+    HttpSettings settings;
+    settings.maxBodyBytes = 64;
+    settings.totalTimeoutMs = 1500;
+    HttpClient::getInstance().setSettings(settings);
+    LoopbackHttpServer secure(loopbackCertificate());
+    ASSERT_NE(secure.port(), 0);
+    secure.route("/ok", Route::answer(200, "secret"));
+    server_.route("/silent", silent());
+    server_.route("/big", Route::answer(200, LoopbackHttpServer::filler(65)));
+    server_.route("/broken", Route::answer(503, "busy"));
+    Route cut = Route::answer(200, LoopbackHttpServer::filler(60));
+    cut.sendBytes = 10;
+    server_.route("/cut", cut);
+    server_.redirect("/away", server_.urlOnLocalhost("/ok"));
+
+    struct Case {
+        const char* name;
+        std::string url;
+        engine::HttpFailure failure;
+        const char* starts;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listens", "http://127.0.0.1:" + std::to_string(closedPort()) + "/x", engine::HttpFailure::Refused, "refused: "},
+        {"no answer in time", server_.url("/silent"), engine::HttpFailure::TimedOut, "timed out: "},
+        {"untrusted certificate", secure.url("/ok"), engine::HttpFailure::Tls, "TLS: "},
+        {"body over the cap", server_.url("/big"), engine::HttpFailure::TooLarge, "too large: "},
+        {"status 503", server_.url("/broken"), engine::HttpFailure::Status, "HTTP status 503"},
+        {"cut short", server_.url("/cut"), engine::HttpFailure::CutShort, "cut short: "},
+        {"not http", "ftp://127.0.0.1/x", engine::HttpFailure::BadAddress, "bad address: "},
+        {"redirect elsewhere", server_.url("/away"), engine::HttpFailure::Redirect, "redirect refused: "},
+    };
+    std::vector<Outcome> outcomes(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        get(cases[i].url, outcomes[i]);
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.calls > 0; });
+    }));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const HttpResponse& r = outcomes[i].response;
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.failure, cases[i].failure) << r.error;
+        EXPECT_EQ(r.error.rfind(cases[i].starts, 0), 0u) << r.error;
+    }
+    EXPECT_EQ(secure.requestCount("/ok"), 0);
+}
+
+// A redirect stays on its host, and an https request stays on https; 127.0.0.1 and localhost
+// are two hosts although both reach the same server.
+TEST_F(HttpClientTest, RedirectsStayOnTheHostAndOnHttps)
+{
+    LoopbackHttpServer secure(loopbackCertificate());
+    ASSERT_NE(secure.port(), 0);
+    HttpSettings settings;
+    settings.caFile = loopbackCertificate().certificateFile;
+    HttpClient::getInstance().setSettings(settings);
+    server_.route("/plain", Route::answer(200, "plain"));
+    secure.route("/secure", Route::answer(200, "secure"));
+    server_.redirect("/same-host", server_.url("/plain"));
+    server_.redirect("/other-host", server_.urlOnLocalhost("/plain"));
+    secure.redirect("/https-same-host", secure.url("/secure"));
+    secure.redirect("/https-other-host", secure.urlOnLocalhost("/secure"));
+    secure.redirect("/https-to-http", server_.url("/plain"));
+
+    struct Case {
+        const char* name;
+        std::string url;
+        bool followed;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"http, same host", server_.url("/same-host"), true, "plain"},
+        {"http, to localhost", server_.url("/other-host"), false, ""},
+        {"https, same host", secure.url("/https-same-host"), true, "secure"},
+        {"https, to localhost", secure.url("/https-other-host"), false, ""},
+        {"https to http", secure.url("/https-to-http"), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int plainBefore = server_.requestCount("/plain");
+        const int secureBefore = secure.requestCount("/secure");
+        Outcome outcome;
+        get(c.url, outcome);
+        ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }));
+        const HttpResponse& r = outcome.response;
+        EXPECT_EQ(r.succeeded, c.followed) << r.error;
+        if (c.followed) {
+            EXPECT_EQ(r.body, c.body);
+        } else {
+            EXPECT_EQ(r.failure, engine::HttpFailure::Redirect) << r.error;
+            EXPECT_EQ(r.status, 302);
+            EXPECT_EQ(server_.requestCount("/plain"), plainBefore) << "the refused target was asked";
+            EXPECT_EQ(secure.requestCount("/secure"), secureBefore) << "the refused target was asked";
+        }
+    }
+}
+
+// A self-signed server is refused with the check on; the same certificate handed over as the
+// one to trust lets the same request through, so the refusal is the certificate check itself.
+TEST_F(HttpClientTest, TlsVerificationRefusesAnUntrustedServerAndTrustsTheGivenCertificate)
+{
+    LoopbackHttpServer secure(loopbackCertificate());
+    ASSERT_NE(secure.port(), 0);
+    secure.route("/app_master/zanmo.json", Route::answer(200, "{\"StageList\":\"[]\"}"));
+
+    Outcome refused;
+    get(secure.url("/app_master/zanmo.json"), refused);
+    ASSERT_TRUE(pumpUntil([&] { return refused.calls > 0; }));
+    EXPECT_FALSE(refused.response.succeeded);
+    EXPECT_EQ(refused.response.failure, engine::HttpFailure::Tls) << refused.response.error;
+    EXPECT_NE(refused.response.error.find("certificate"), std::string::npos) << refused.response.error;
+    EXPECT_TRUE(refused.response.body.empty());
+    EXPECT_EQ(secure.requestCount("/app_master/zanmo.json"), 0) << "a request went over an unverified connection";
+
+    HttpSettings settings;
+    settings.caFile = loopbackCertificate().certificateFile;
+    HttpClient::getInstance().setSettings(settings);
+    Outcome trusted;
+    get(secure.url("/app_master/zanmo.json"), trusted);
+    ASSERT_TRUE(pumpUntil([&] { return trusted.calls > 0; }));
+    EXPECT_TRUE(trusted.response.succeeded) << trusted.response.error;
+    EXPECT_EQ(trusted.response.body, "{\"StageList\":\"[]\"}");
 }
 
 TEST_F(HttpClientTest, BodyCapHoldsWithAndWithoutAnnouncedLength)

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -274,6 +275,150 @@ TEST(KeyValueStore, UnopenablePlaceKeepsValuesInMemory)
     store->setInt("HintCount", 2);
     store->flush();
     EXPECT_EQ(store->getInt("HintCount", 0), 2);
+}
+
+// A damaged page loses the rows on it, not the rest: the readable values move into the fresh store.
+TEST(KeyValueStore, DamagedFileGivesItsReadableValuesToTheFreshStore)
+{
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    const int count = 200;
+    auto valueOf = [](int i) { return "copy " + std::to_string(i) + std::string(300, 'b'); };
+    {
+        auto store = KeyValueStore::open(path);
+        for (int i = 0; i < count; ++i) {
+            store->setString("Stage" + std::to_string(i) + "Json", valueOf(i));
+        }
+        store->setInt("StageState1", 2);
+        store->flush();
+    }
+    {
+        // Scribble over one page in the middle of the file.
+        const std::uintmax_t pages = fs::file_size(path) / 4096;
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(pages / 2 * 4096));
+        std::string junk(4096, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    engine::setLogToStderr(false);
+    auto store = KeyValueStore::open(path);
+    engine::setLogToStderr(true);
+    ASSERT_EQ(movedAside(dir, "store.sqlite").size(), 1u);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        std::string value = store->getString("Stage" + std::to_string(i) + "Json", "");
+        if (!value.empty()) {
+            EXPECT_EQ(value, valueOf(i));
+            ++kept;
+        }
+    }
+    // One page holds about a dozen rows; everything else is still readable.
+    EXPECT_GE(kept, count - 20);
+    EXPECT_TRUE(store->savesToDisk());
+    store.reset();
+    auto reopened = KeyValueStore::open(path);
+    EXPECT_EQ(reopened->getString("Stage0Json", ""), valueOf(0));
+    EXPECT_EQ(movedAside(dir, "store.sqlite").size(), 1u);
+    EXPECT_EQ(integrity(path), "ok");
+}
+
+// Permissions, for real: tests run as root, which may write anything, so the store is opened in
+// a child process that first becomes the unprivileged user "nobody". The child's findings come
+// back as bits of its exit status.
+TEST(KeyValueStore, FileThatMayNotBeWrittenIsReadAndKept)
+{
+    struct Case {
+        const char* name;
+        mode_t dirMode;
+        mode_t fileMode;
+    };
+    const Case cases[] = {
+        {"read-only file", 0755, 0444},
+        {"read-only folder", 0555, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("store.sqlite");
+        {
+            auto store = KeyValueStore::open(path);
+            store->setInt("StageState1", 2);
+            store->setString("StageListJson", "list");
+            store->flush();
+        }
+        ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), c.dirMode), 0);
+
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(64);
+            }
+            engine::setLogToStderr(false);
+            int findings = 0;
+            {
+                auto store = KeyValueStore::open(path);
+                findings |= store->getInt("StageState1", 0) == 2 ? 0 : 1;
+                findings |= store->getString("StageListJson", "") == "list" ? 0 : 2;
+                findings |= store->savesToDisk() ? 4 : 0;
+                store->setInt("StageState1", 3);
+                findings |= store->getInt("StageState1", 0) == 3 ? 0 : 8;
+            }
+            _exit(findings);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        chmod(dir.path().c_str(), 0700);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int findings = WEXITSTATUS(status);
+        ASSERT_NE(findings, 64) << "cannot become nobody";
+        EXPECT_EQ(findings & 1, 0) << "the stored number was not read";
+        EXPECT_EQ(findings & 2, 0) << "the stored text was not read";
+        EXPECT_EQ(findings & 4, 0) << "the store claims to save";
+        EXPECT_EQ(findings & 8, 0) << "a write is not readable from memory";
+        EXPECT_TRUE(movedAside(dir, "store.sqlite").empty());
+        EXPECT_EQ(inFile(path, "StageListJson"), "list");
+        EXPECT_EQ(integrity(path), "ok");
+    }
+}
+
+// Every connection the store opens may hold no more pages than the file has: a full disk.
+int fullDisk(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    return sqlite3_exec(db, "PRAGMA max_page_count = 4", nullptr, nullptr, nullptr);
+}
+
+TEST(KeyValueStore, FullDiskKeepsTheOldValuesAndSaysSo)
+{
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    {
+        auto store = KeyValueStore::open(path);
+        store->setInt("StageState1", 2);
+        store->setString("Stage1Json", "old");
+        store->flush();
+    }
+    ASSERT_LE(fs::file_size(path), 4u * 4096);
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(fullDisk)), SQLITE_OK);
+    engine::setLogToStderr(false);
+    {
+        auto store = KeyValueStore::open(path);
+        EXPECT_EQ(store->getInt("StageState1", 0), 2);
+        EXPECT_EQ(store->getString("Stage1Json", ""), "old");
+        EXPECT_TRUE(store->savesToDisk());
+        store->setString("Stage1Json", std::string(40000, 'c'));
+        store->flush();
+        EXPECT_FALSE(store->savesToDisk());
+        EXPECT_EQ(store->getInt("StageState1", 0), 2);
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)(void)>(fullDisk));
+    engine::setLogToStderr(true);
+    EXPECT_TRUE(movedAside(dir, "store.sqlite").empty());
+    auto reopened = KeyValueStore::open(path);
+    EXPECT_EQ(reopened->getString("Stage1Json", ""), "old");
+    EXPECT_EQ(reopened->getInt("StageState1", 0), 2);
+    EXPECT_TRUE(reopened->savesToDisk());
 }
 
 // A writer process flushes in a loop and reports each flushed counter on a pipe; the test kills

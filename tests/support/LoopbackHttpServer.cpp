@@ -11,6 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 namespace testsupport {
 
 namespace {
@@ -44,7 +47,77 @@ std::string pathOf(const std::string& head) {
 
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() {
+struct LoopbackHttpServer::Connection {
+    int fd = -1;
+    SSL* ssl = nullptr;
+    // What the last call that could not go on waits for.
+    short waitEvents = POLLIN;
+
+    ~Connection() {
+        if (ssl) {
+            SSL_free(ssl);
+        }
+        close(fd);
+    }
+
+    // Bytes moved (> 0), 0 at the peer's close, -1 to wait for waitEvents and retry, -2 on error.
+    ssize_t receive(char* data, std::size_t size) {
+        if (!ssl) {
+            ssize_t n = recv(fd, data, size, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                waitEvents = POLLIN;
+                return -1;
+            }
+            return n < 0 ? -2 : n;
+        }
+        std::size_t got = 0;
+        if (SSL_read_ex(ssl, data, size, &got) == 1) {
+            return static_cast<ssize_t>(got);
+        }
+        return tlsRetry(SSL_get_error(ssl, 0));
+    }
+    ssize_t transmit(const char* data, std::size_t size) {
+        if (!ssl) {
+            ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                waitEvents = POLLOUT;
+                return -1;
+            }
+            return n <= 0 ? -2 : n;
+        }
+        std::size_t sent = 0;
+        if (SSL_write_ex(ssl, data, size, &sent) == 1) {
+            return static_cast<ssize_t>(sent);
+        }
+        return tlsRetry(SSL_get_error(ssl, 0));
+    }
+    ssize_t tlsRetry(int error) {
+        switch (error) {
+        case SSL_ERROR_WANT_READ: waitEvents = POLLIN; return -1;
+        case SSL_ERROR_WANT_WRITE: waitEvents = POLLOUT; return -1;
+        case SSL_ERROR_ZERO_RETURN: return 0;
+        default: ERR_clear_error(); return -2;
+        }
+    }
+};
+
+LoopbackHttpServer::LoopbackHttpServer() { start(); }
+
+LoopbackHttpServer::LoopbackHttpServer(const Tls& tls) {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (!context) {
+        return;
+    }
+    tls_ = context;
+    if (SSL_CTX_use_certificate_chain_file(context, tls.certificateFile.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context, tls.keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+        ERR_clear_error();
+        return;
+    }
+    start();
+}
+
+void LoopbackHttpServer::start() {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
@@ -79,6 +152,7 @@ LoopbackHttpServer::~LoopbackHttpServer() {
             close(fd);
         }
     }
+    SSL_CTX_free(tls_);
 }
 
 void LoopbackHttpServer::stop() {
@@ -121,7 +195,11 @@ void LoopbackHttpServer::redirect(const std::string& path, const std::string& lo
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
+}
+
+std::string LoopbackHttpServer::urlOnLocalhost(const std::string& path) const {
+    return (tls_ ? "https://localhost:" : "http://localhost:") + std::to_string(port_) + path;
 }
 
 int LoopbackHttpServer::requestCount(const std::string& path) const {
@@ -183,20 +261,44 @@ void LoopbackHttpServer::acceptLoop() {
             return;
         }
         connections_.emplace_back([this, fd] {
-            serve(fd);
-            close(fd);
+            Connection connection;
+            connection.fd = fd;
+            if (tls_) {
+                connection.ssl = SSL_new(tls_);
+                if (!connection.ssl || SSL_set_fd(connection.ssl, fd) != 1 || !handshake(connection)) {
+                    return;
+                }
+            }
+            serve(connection);
         });
     }
 }
 
-bool LoopbackHttpServer::readHead(int fd, std::string& head) {
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        if (head.size() > kMaxHead || !waitFor(fd, POLLIN, kHeadTimeoutMs)) {
+bool LoopbackHttpServer::handshake(Connection& connection) {
+    for (;;) {
+        int result = SSL_accept(connection.ssl);
+        if (result == 1) {
+            return true;
+        }
+        // A client that refuses the certificate ends here, which is what such tests expect.
+        if (connection.tlsRetry(SSL_get_error(connection.ssl, result)) != -1 ||
+            !waitFor(connection.fd, connection.waitEvents, kHeadTimeoutMs)) {
             return false;
         }
-        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+    }
+}
+
+bool LoopbackHttpServer::readHead(Connection& connection, std::string& head) {
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        if (head.size() > kMaxHead) {
+            return false;
+        }
+        ssize_t n = connection.receive(buffer, sizeof buffer);
+        if (n == -1) {
+            if (!waitFor(connection.fd, connection.waitEvents, kHeadTimeoutMs)) {
+                return false;
+            }
             continue;
         }
         if (n <= 0) {
@@ -208,11 +310,11 @@ bool LoopbackHttpServer::readHead(int fd, std::string& head) {
     return true;
 }
 
-bool LoopbackHttpServer::sendAll(int fd, const char* data, std::size_t size) {
+bool LoopbackHttpServer::sendAll(Connection& connection, const char* data, std::size_t size) {
     while (size > 0) {
-        ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!waitFor(fd, POLLOUT, kHeadTimeoutMs)) {
+        ssize_t n = connection.transmit(data, size);
+        if (n == -1) {
+            if (!waitFor(connection.fd, connection.waitEvents, kHeadTimeoutMs)) {
                 return false;
             }
             continue;
@@ -226,9 +328,10 @@ bool LoopbackHttpServer::sendAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-void LoopbackHttpServer::serve(int fd) {
+void LoopbackHttpServer::serve(Connection& connection) {
+    const int fd = connection.fd;
     std::string head;
-    if (!readHead(fd, head)) {
+    if (!readHead(connection, head)) {
         return;
     }
     std::string path = pathOf(head);
@@ -254,8 +357,8 @@ void LoopbackHttpServer::serve(int fd) {
         // Held until the client gives up (the socket turns readable at its close) or we stop.
         char buffer[256];
         while (waitFor(fd, POLLIN, -1)) {
-            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            ssize_t n = connection.receive(buffer, sizeof buffer);
+            if (n == 0 || n == -2) {
                 return;
             }
         }
@@ -280,7 +383,10 @@ void LoopbackHttpServer::serve(int fd) {
     response += "Connection: close\r\n\r\n";
     std::size_t bodyBytes = r.sendBytes ? std::min(*r.sendBytes, r.body.size()) : r.body.size();
     response.append(r.body, 0, bodyBytes);
-    if (sendAll(fd, response.data(), response.size())) {
+    if (sendAll(connection, response.data(), response.size())) {
+        if (connection.ssl) {
+            SSL_shutdown(connection.ssl);
+        }
         shutdown(fd, SHUT_WR);
     }
 }

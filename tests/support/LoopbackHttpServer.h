@@ -12,13 +12,22 @@
 #include <utility>
 #include <vector>
 
+struct ssl_ctx_st;
+
 namespace testsupport {
 
 // A scripted HTTP/1.1 server on 127.0.0.1 and an ephemeral port, for tests. Each connection
 // carries one request and is served on its own thread; paths without a route get 404. Serves
-// until stop() or destruction, which end every connection at once.
+// until stop() or destruction, which end every connection at once. With a certificate it
+// speaks HTTPS instead.
 class LoopbackHttpServer {
 public:
+    // PEM files of the certificate and its key.
+    struct Tls {
+        std::string certificateFile;
+        std::string keyFile;
+    };
+
     struct Route {
         int status = 200;
         std::string body;
@@ -43,6 +52,8 @@ public:
 
     // Binds and starts serving; port() is 0 when the socket could not be bound.
     LoopbackHttpServer();
+    // An HTTPS server; port() is 0 also when the certificate or key cannot be loaded.
+    explicit LoopbackHttpServer(const Tls& tls);
     ~LoopbackHttpServer();
 
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -54,8 +65,10 @@ public:
     void redirect(const std::string& path, const std::string& location);
 
     std::uint16_t port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by `path`.
+    // "http://127.0.0.1:<port>" (https for a TLS server) followed by `path`.
     std::string url(const std::string& path) const;
+    // The same on "localhost", which a client counts as another host.
+    std::string urlOnLocalhost(const std::string& path) const;
 
     // How many requests for `path` have arrived (query ignored).
     int requestCount(const std::string& path) const;
@@ -71,14 +84,21 @@ public:
     static std::string filler(std::size_t n);
 
 private:
+    // One accepted socket, with its TLS session on a TLS server.
+    struct Connection;
+
+    void start();
     void acceptLoop();
-    void serve(int fd);
-    bool readHead(int fd, std::string& head);
-    bool sendAll(int fd, const char* data, std::size_t size);
+    void serve(Connection& connection);
+    bool handshake(Connection& connection);
+    bool readHead(Connection& connection, std::string& head);
+    bool sendAll(Connection& connection, const char* data, std::size_t size);
     // Waits for `fd` to be ready for `events` (0: only for stop) or for the timeout; false when
     // stopped or timed out.
     bool waitFor(int fd, short events, int timeoutMs);
 
+    // Null for plain HTTP.
+    ssl_ctx_st* tls_ = nullptr;
     int listenFd_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;

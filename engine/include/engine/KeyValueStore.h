@@ -10,8 +10,10 @@ namespace engine {
 //
 // A write is visible to the next read at once; flush() makes every write so far durable. A
 // process killed at any moment never leaves a corrupt store and never loses a flushed value.
-// A file that cannot be opened or is corrupt is moved aside with a timestamp, logged, and
-// replaced by a fresh store.
+// Only a file SQLite calls damaged (not a database, corrupt) is moved aside with a timestamp,
+// after every value that can still be read is copied into the fresh store that replaces it. A
+// file the game may read but not write (permissions, a read-only folder) and a full disk keep
+// their values readable; writes then stay in memory and savesToDisk() turns false.
 class KeyValueStore {
 public:
     // Opens or creates the store at `path`. Never returns null: on failure to open the file
@@ -43,6 +45,10 @@ public:
 
     // The file behind the store ("" when it lives in memory only).
     virtual const std::string& path() const = 0;
+
+    // False once writes cannot reach the file the store was asked for (read-only file or
+    // folder, full disk, no file at all): the game tells the player progress will not be saved.
+    virtual bool savesToDisk() const = 0;
 };
 
 } // namespace engine

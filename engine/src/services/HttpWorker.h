@@ -44,6 +44,9 @@ public:
 private:
     void run();
     void start(Job job, std::vector<Transfer*>& active);
+    // Follows the redirect a finished transfer answered with, when it may be followed; true
+    // when the transfer runs again.
+    bool follow(Transfer* transfer);
     void finish(Transfer* transfer, int code);
 
     Finished finished_;

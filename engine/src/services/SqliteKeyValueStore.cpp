@@ -1,5 +1,6 @@
 #include "SqliteKeyValueStore.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -22,25 +23,31 @@ constexpr const char* kSelectAll = "SELECT key, type, value FROM kv";
 // The files SQLite may keep beside the database; they belong to it and move with it.
 constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
 
-// Codes that say the file's content is unusable, as opposed to the file being busy, read-only
-// or the disk full (where moving a healthy store aside would lose the player's progress).
+// Only these say the file's content is unusable; a busy, read-only or full file, or one the game
+// may not open, holds the player's progress and must never be moved aside.
 bool isDamage(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:
-    case SQLITE_MISMATCH:
-    case SQLITE_SCHEMA:
-        return true;
-    default:
-        return false;
-    }
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// A URI naming `path` with immutable=1: read without locks or the WAL index.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 std::string timestamp() {
@@ -66,28 +73,64 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::create(const std::stri
     if (path.empty()) {
         return store;
     }
-    OpenResult result = store->openDatabase();
+    bool existed = exists(path);
+    OpenResult result = store->openDatabase(Access::ReadWrite);
+    if (result == OpenResult::Unavailable && existed) {
+        // The file may still be readable where it may not be written.
+        store->closeDatabase();
+        store->values_.clear();
+        result = store->openDatabase(Access::ReadOnly);
+    }
+    if (result == OpenResult::Unavailable && existed) {
+        // A WAL file a reader may not set up (its index cannot be written): read the database
+        // as it was last checkpointed, which a clean exit always leaves whole.
+        store->closeDatabase();
+        store->values_.clear();
+        result = store->openDatabase(Access::Immutable);
+    }
     if (result == OpenResult::Damaged) {
         store->closeDatabase();
         store->values_.clear();
+        std::map<std::string, Value> saved = store->salvage();
         store->moveAside();
-        result = store->openDatabase();
+        result = store->openDatabase(Access::ReadWrite);
+        if (result == OpenResult::Ok && !saved.empty()) {
+            std::set<std::string> keys;
+            for (auto& [key, value] : saved) {
+                keys.insert(key);
+                store->values_[key] = std::move(value);
+            }
+            store->writeRows(keys);
+            store->flush();
+            log("store %s: kept %zu values that could still be read", path.c_str(), keys.size());
+        }
     }
-    if (result != OpenResult::Ok) {
+    if (result == OpenResult::ReadOnly) {
+        log("store %s can be read but not written; progress will not be saved", path.c_str());
+        store->closeDatabase();
+        store->cannotSave_ = true;
+    } else if (result != OpenResult::Ok) {
         log("store %s cannot be used; keeping values in memory only", path.c_str());
         store->closeDatabase();
         store->values_.clear();
         store->path_.clear();
+        store->cannotSave_ = true;
     }
     return store;
 }
 
-SqliteKeyValueStore::OpenResult SqliteKeyValueStore::openDatabase() {
-    bool existed = exists(path_);
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::openDatabase(Access access) {
+    const bool readOnly = access != Access::ReadWrite;
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path_;
+    if (access == Access::Immutable) {
+        flags |= SQLITE_OPEN_URI;
+        name = immutableUri(path_);
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         log("store %s: cannot open: %s", path_.c_str(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        return existed ? OpenResult::Damaged : OpenResult::Unavailable;
+        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     // A second copy of the game holding the file for a moment must not look like damage.
     sqlite3_busy_timeout(db_, 2000);
@@ -119,6 +162,29 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::openDatabase() {
         return OpenResult::Damaged;
     }
 
+    // The values are read before anything is written, so that a file that takes no writes
+    // (read-only, full disk) still gives the player's progress back.
+    bool hasTable = false;
+    sqlite3_stmt* table = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'", -1, &table,
+                           nullptr) == SQLITE_OK) {
+        hasTable = sqlite3_step(table) == SQLITE_ROW;
+    }
+    sqlite3_finalize(table);
+    if (hasTable) {
+        rc = loadValues(kSelectAll);
+        if (rc != SQLITE_DONE) {
+            return fail("read values", rc);
+        }
+    }
+    if (readOnly || sqlite3_db_readonly(db_, "main") == 1) {
+        return OpenResult::ReadOnly;
+    }
+    auto cannotWrite = [&](const char* what, int code) {
+        OpenResult result = fail(what, code);
+        return result == OpenResult::Damaged ? result : OpenResult::ReadOnly;
+    };
+
     sqlite3_stmt* mode = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
     if (rc == SQLITE_OK && sqlite3_step(mode) == SQLITE_ROW) {
@@ -129,32 +195,33 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::openDatabase() {
     rc = sqlite3_exec(db_, walMode_ ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
                       nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        return fail("set synchronous", rc);
+        return cannotWrite("set synchronous", rc);
     }
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        return fail("create table", rc);
-    }
-    if (!loadValues()) {
-        return fail("read values", sqlite3_errcode(db_));
+        return cannotWrite("create table", rc);
     }
     rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
     if (rc != SQLITE_OK) {
-        return fail("prepare write", rc);
+        return cannotWrite("prepare write", rc);
     }
     return OpenResult::Ok;
 }
 
-bool SqliteKeyValueStore::loadValues() {
+int SqliteKeyValueStore::loadValues(const char* query) {
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db_, query, -1, &select, nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(select);
-        return false;
+        return rc;
     }
-    int rc;
     int skipped = 0;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const unsigned char* keyText = sqlite3_column_text(select, 0);
+        if (!keyText) {
+            ++skipped;
+            continue;
+        }
         std::string key(reinterpret_cast<const char*>(keyText), static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         int tag = sqlite3_column_int(select, 1);
         int storage = sqlite3_column_type(select, 2);
@@ -176,7 +243,33 @@ bool SqliteKeyValueStore::loadValues() {
     if (skipped > 0) {
         log("store %s: ignored %d values of unknown type", path_.c_str(), skipped);
     }
-    return rc == SQLITE_DONE;
+    return rc;
+}
+
+std::map<std::string, SqliteKeyValueStore::Value> SqliteKeyValueStore::salvage() {
+    std::map<std::string, Value> saved;
+    // A read-only connection leaves the WAL companions it made behind; they are not the file's.
+    const std::string wal = path_ + "-wal";
+    const std::string shm = path_ + "-shm";
+    const bool hadWal = exists(wal);
+    const bool hadShm = exists(shm);
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // A scan stops at the first damaged page; the second one, from the other end, reads
+        // the rows that lie behind it.
+        if (loadValues("SELECT key, type, value FROM kv ORDER BY rowid") != SQLITE_DONE) {
+            loadValues("SELECT key, type, value FROM kv ORDER BY rowid DESC");
+        }
+    }
+    closeDatabase();
+    std::error_code ec;
+    if (!hadWal) {
+        fs::remove(wal, ec);
+    }
+    if (!hadShm) {
+        fs::remove(shm, ec);
+    }
+    saved.swap(values_);
+    return saved;
 }
 
 void SqliteKeyValueStore::closeDatabase() {
@@ -277,6 +370,7 @@ bool SqliteKeyValueStore::writeRows(const std::set<std::string>& keys) {
         written = false;
     }
     if (!written) {
+        writeFailed(sqlite3_extended_errcode(db_));
         // Nothing of the batch stays in the file; every key of it is tried again, together.
         if (!sqlite3_get_autocommit(db_)) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -316,6 +410,7 @@ bool SqliteKeyValueStore::writeRow(const std::string& key, const Value& value) {
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     if (rc != SQLITE_DONE) {
+        writeFailed(rc);
         // Logged once per key until it is written; the value stays readable from memory.
         if (unwritten_.count(key) == 0) {
             log("store %s: cannot write %s: %s", path_.c_str(), key.c_str(), sqlite3_errmsg(db_));
@@ -324,6 +419,14 @@ bool SqliteKeyValueStore::writeRow(const std::string& key, const Value& value) {
     }
     unsynced_ = true;
     return true;
+}
+
+void SqliteKeyValueStore::writeFailed(int rc) {
+    int primary = rc & 0xff;
+    if ((primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_IOERR) && !cannotSave_) {
+        log("store %s: the disk takes no more writes; progress will not be saved", path_.c_str());
+        cannotSave_ = true;
+    }
 }
 
 void SqliteKeyValueStore::flush() {

@@ -24,9 +24,10 @@ namespace engine {
 // which makes every commit durable by itself.
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
-    // Opens `path` (":memory:" keeps everything in memory only). A file that is not a database,
-    // fails its quick check or cannot be opened is moved aside and replaced by a fresh one; if
-    // even that fails the store runs in memory. Never returns null.
+    // Opens `path` (":memory:" keeps everything in memory only). A file that is not a database or
+    // is corrupt is moved aside after its readable values are copied into a fresh one; a file
+    // that can be read but not written is read and then left alone (writes stay in memory); if
+    // nothing works the store runs in memory. Never returns null.
     static std::unique_ptr<SqliteKeyValueStore> create(const std::string& path);
 
     ~SqliteKeyValueStore() override;
@@ -44,9 +45,7 @@ public:
     void flush() override;
 
     const std::string& path() const override { return path_; }
-
-    // Whether the values reach a file (false when the store fell back to memory).
-    bool isPersistent() const { return db_ != nullptr; }
+    bool savesToDisk() const override { return !cannotSave_; }
 
 private:
     // Stored type tags, also written to the table's "type" column.
@@ -60,14 +59,22 @@ private:
 
     explicit SqliteKeyValueStore(std::string path);
 
-    enum class OpenResult { Ok, Damaged, Unavailable };
-    OpenResult openDatabase();
-    bool loadValues();
+    // ReadOnly: the values were read but the file cannot take writes.
+    enum class OpenResult { Ok, Damaged, Unavailable, ReadOnly };
+    // Immutable reads a file whose WAL index cannot be set up, as of its last checkpoint.
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    OpenResult openDatabase(Access access);
+    // Reads every row into values_; rows read before a failure stay. Returns the SQLite code.
+    int loadValues(const char* query);
+    // Reads what a damaged file still holds, from both ends of its table.
+    std::map<std::string, Value> salvage();
     void closeDatabase();
     void moveAside() const;
 
     void put(const std::string& key, Value value);
     bool writeRow(const std::string& key, const Value& value);
+    // Notes a failed write; a full disk means progress is not being saved.
+    void writeFailed(int rc);
     // Writes the rows of `keys` (with their values in memory) in one transaction; on any
     // failure none of them is written and all are left in unwritten_.
     bool writeRows(const std::set<std::string>& keys);
@@ -77,6 +84,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool walMode_ = false;
+    bool cannotSave_ = false;
     // Writes committed to the WAL since the last checkpoint.
     bool unsynced_ = false;
     std::map<std::string, Value> values_;
