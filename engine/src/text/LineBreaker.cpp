@@ -75,7 +75,9 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
     for (std::size_t i = 0; i < text.size();) {
         const utf8::Decoded c = utf8::decode(text, i);
         chars.push_back(Char{i, i + c.length, c.code});
-        codes.push_back(static_cast<utf32_t>(c.code));
+        // The library reads U+FFFF as the end of the text (and then asserts): it gets U+FFFE,
+        // a noncharacter of the same break class.
+        codes.push_back(static_cast<utf32_t>(c.code == 0xFFFF ? 0xFFFE : c.code));
         i += c.length;
     }
     std::vector<char> brks(chars.size());

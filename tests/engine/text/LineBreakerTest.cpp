@@ -29,6 +29,7 @@ TEST(LineBreaker, BrokenUtf8IsCoveredWholeAndNeverReadPast) {
         {"broken bytes cut by force", "\xFF\xFF\xFF\xFF\xFF\xFF", {"\xFF\xFF\xFF\xFF", "\xFF\xFF"}},
         {"a newline after a cut-off sequence", "\xE3\x81\n", {"\xE3\x81", ""}},
         {"a NUL", std::string("a\0b", 3), {std::string("a\0b", 3)}},
+        {"U+FFFF, the break library's end of text", "a\xEF\xBF\xBF b", {"a\xEF\xBF\xBF", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
