@@ -79,9 +79,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, Options& out, std:
         } else if (arg == "--run-for") {
             if (!value(text)) return false;
             double seconds = 0;
-            if (!parseSeconds(text, seconds)) {
+            // 0 would mean no end at all: a headless run that nothing stops.
+            if (!parseSeconds(text, seconds) || seconds <= 0) {
                 error = "argument " + std::to_string(i + 1) + " (" + text +
-                        "): --run-for takes a number of seconds";
+                        "): --run-for takes a positive number of seconds";
                 return false;
             }
             out.runFor = seconds;

@@ -88,6 +88,31 @@ void openLog(const std::string& writableDir, bool verbose)
     }
 }
 
+// Why the run would have no resources to show, or "": a named folder that is missing, not a
+// folder or empty, or none found at all. Such a run would show a blank screen.
+std::string resourceProblem(const std::string& option)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!option.empty()) {
+        if (!fs::is_directory(option, error)) {
+            return "--resources " + option + ": no such folder";
+        }
+        if (fs::is_empty(option, error) || error) {
+            return "--resources " + option + ": the folder is empty";
+        }
+        return {};
+    }
+    const std::string found = engine::FileUtils::findResourceRoot();
+    if (found.empty()) {
+        return "no resource folder found (give one with --resources DIR)";
+    }
+    if (fs::is_empty(found, error) || error) {
+        return "the resource folder " + found + " is empty";
+    }
+    return {};
+}
+
 std::optional<std::string> readTextFile(const std::string& path)
 {
     std::optional<std::string> text = engine::FileUtils::getInstance().readFile(
@@ -118,6 +143,10 @@ int main(int argc, char** argv)
     }
     if (options.checkContent) {
         return checkContent(options);
+    }
+
+    if (std::string problem = resourceProblem(options.resources); !problem.empty()) {
+        return usageError(problem);
     }
 
     std::unique_ptr<ScriptPlayer> script;

@@ -53,6 +53,7 @@ TEST(CommandLine, NamesTheArgumentItCannotUse)
         {{"--headless", "--run-for"}, "argument 2 (--run-for)"},
         {{"--run-for", "soon"}, "argument 2 (soon)"},
         {{"--run-for", "-1"}, "argument 2 (-1)"},
+        {{"--run-for", "0"}, "argument 2 (0): --run-for"},
         {{"--seed", "-3"}, "argument 2 (-3)"},
         {{"--seed", "99999999999"}, "argument 2 (99999999999)"},
         {{"--script", ""}, "argument 1 (--script)"},
@@ -132,6 +133,16 @@ TEST(TalkMystery, ExitsWithTwoOnBadOptionsAndScripts)
     const GameRun badScript = runGame("--headless --script " + script);
     EXPECT_EQ(badScript.status, 2);
     EXPECT_NE(badScript.output.find("steps.txt:3:"), std::string::npos) << badScript.output;
+
+    // A run without resources would show a blank screen and exit 0: each is refused by name.
+    const std::string file = dir.str() + "not-a-folder";
+    std::ofstream(file) << "x";
+    fs::create_directories(dir.str() + "empty");
+    for (const std::string& resources : {dir.str() + "missing", file, dir.str() + "empty"}) {
+        const GameRun bad = runGame("--headless --run-for 1 --resources " + resources);
+        EXPECT_EQ(bad.status, 2) << resources;
+        EXPECT_NE(bad.output.find("--resources " + resources), std::string::npos) << bad.output;
+    }
 
     const GameRun help = runGame("--help");
     EXPECT_EQ(help.status, 0);

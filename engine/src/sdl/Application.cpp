@@ -395,6 +395,13 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
                 if (now > nextTick + 5 * stepTicks) {
                     nextTick = now + stepTicks;
                 }
+            } else {
+                // SDL turns SIGTERM and SIGINT into SDL_QUIT: a headless run ends cleanly on them,
+                // with the store flushed below. It reads no other event.
+                SDL_PumpEvents();
+                if (SDL_HasEvent(SDL_QUIT)) {
+                    Application::quit(0);
+                }
             }
             if (options.onFrame) {
                 options.onFrame(frame);

@@ -49,6 +49,22 @@ bool isConditionalJapaneseStarter(char32_t c) {
     }
 }
 
+// The flag letters: two of them make one flag.
+bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+
+// What the break library is given for `c`. The Debian library reads U+FFFF as the end of the
+// text, and its tables predate the flag letters: either makes it assert, which ends the game.
+// Stand-ins of the nearest class take their place (a flag's two letters are joined below).
+utf32_t breakCode(char32_t c) {
+    if (c == 0xFFFF) {
+        return 0xFFFE; // a noncharacter too
+    }
+    if (isRegionalIndicator(c)) {
+        return 0x1F600; // an emoji: a break before and after
+    }
+    return static_cast<utf32_t>(c);
+}
+
 void initOnce() {
     static std::once_flag once;
     std::call_once(once, [] { init_linebreak(); });
@@ -75,14 +91,19 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(std::string_view text, fl
     for (std::size_t i = 0; i < text.size();) {
         const utf8::Decoded c = utf8::decode(text, i);
         chars.push_back(Char{i, i + c.length, c.code});
-        codes.push_back(static_cast<utf32_t>(c.code));
+        codes.push_back(breakCode(c.code));
         i += c.length;
     }
     std::vector<char> brks(chars.size());
     set_linebreaks_utf32(codes.data(), codes.size(), "ja", brks.data());
+    bool flagOpen = false; // the character before is a flag's first letter
     for (std::size_t k = 1; k < chars.size(); ++k) {
         char& before = brks[k - 1];
         if (before == LINEBREAK_ALLOWBREAK && isConditionalJapaneseStarter(chars[k].code)) {
+            before = LINEBREAK_NOBREAK;
+        }
+        flagOpen = isRegionalIndicator(chars[k - 1].code) && !flagOpen;
+        if (flagOpen && isRegionalIndicator(chars[k].code) && before == LINEBREAK_ALLOWBREAK) {
             before = LINEBREAK_NOBREAK;
         }
     }
