@@ -18,6 +18,8 @@ engine::AppIdentity GameOptions::identity()
     app.designSize = {kDesignWidth, kDesignHeight};
     app.resolutionPolicy = engine::ResolutionPolicy::ShowAll;
     app.resourceRootVariable = kResourceRootVariable;
+    // A build run from its build folder, wherever that is, finds the tree it was built from.
+    app.lastResortResourceRoot = TM_SOURCE_RESOURCES;
     app.writableDirectoryName = kName;
     app.displayName = displayName();
     app.iconPath = kIconPath;

@@ -204,4 +204,29 @@ TEST_F(FileUtilsTest, ResourceRootNextToTheExecutableWhenNoVariable)
     fs::remove(oneUp);
 }
 
+TEST_F(FileUtilsTest, ResourceRootOfTheBuildsTreeComesLast)
+{
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+    if (fs::exists(exeDir / "Resources") || fs::exists(exeDir.parent_path() / "Resources")) {
+        GTEST_SKIP() << "the build tree already has a Resources folder here";
+    }
+    TempDir tree;
+    TempDir env;
+    engine::AppIdentity app;
+    app.resourceRootVariable = "SOME_GAME_RESOURCES";
+    app.lastResortResourceRoot = tree.path().string();
+    identify(app);
+    // A build kept outside its tree (nothing beside the executable) still finds the tree...
+    ScopedEnv unset("SOME_GAME_RESOURCES", nullptr);
+    EXPECT_EQ(FileUtils::findResourceRoot(), tree.path().string());
+    // ...but everything else comes first, and a tree that is gone is not taken.
+    {
+        ScopedEnv resources("SOME_GAME_RESOURCES", env.path().c_str());
+        EXPECT_EQ(FileUtils::findResourceRoot(), env.path().string());
+    }
+    app.lastResortResourceRoot = (tree.path() / "gone").string();
+    identify(app);
+    EXPECT_EQ(FileUtils::findResourceRoot(), "");
+}
+
 } // namespace

@@ -21,6 +21,9 @@ struct AppIdentity {
     ResolutionPolicy resolutionPolicy = ResolutionPolicy::ShowAll;
     // The environment variable that overrides the resource root; "" reads none.
     std::string resourceRootVariable;
+    // A resource root tried after every other place (the tree a build was made from, so a
+    // build kept outside it still finds its pictures); "" tries none.
+    std::string lastResortResourceRoot;
     // The writable directory's folder under the user's data directory; "" takes the name.
     std::string writableDirectoryName;
     // The desktop window's title; "" shows the name.

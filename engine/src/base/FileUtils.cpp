@@ -71,6 +71,9 @@ std::string FileUtils::findResourceRoot(const std::string& option) {
         candidates.push_back(fs::path("/usr/local/share") / name / "Resources");
         candidates.push_back(fs::path("/usr/share") / name / "Resources");
     }
+    if (!app.lastResortResourceRoot.empty()) {
+        candidates.emplace_back(app.lastResortResourceRoot);
+    }
     for (const fs::path& c : candidates) {
         if (isDirectory(c)) {
             return fs::absolute(c).lexically_normal().string();
