@@ -6,12 +6,16 @@
 #include "AppInfo/AppInfo.h"
 #include "Manager/GameManager.h"
 #include "Scene/Splash.h"
+#include "Tools/DesktopControls.h"
 #include "Tools/SceneRouter.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/RenderView.h"
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
 
 engine::ContextAttributes AppDelegate::contextAttributes() const
 {
@@ -55,6 +59,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     files.addSearchPath("font");
 
     SceneRouter::registerGameScenes();
+    controls = std::make_unique<DesktopControls>();
     director->runWithScene(Splash::createScene());
     return true;
 }
@@ -74,4 +79,5 @@ void AppDelegate::applicationWillTerminate()
     // A late app-master answer would start the title in an engine that is going away.
     AppInfo::getInstance()->cancelRequest();
     GameManager::getInstance()->shutdown();
+    controls.reset();
 }

@@ -146,6 +146,11 @@ std::string CommandLine::usage()
            "                                         dialog's close or OK button (on the\n"
            "                                         tap-to-continue screen: tap the screen)\n"
            "                            press NAME   press the button of that name (top dialog first)\n"
+           "                            key NAME     press a key: Enter, Space, Escape, PageUp, PageDown,\n"
+           "                                         Home, End, Up, Down, Left, Right, F11, Alt+Enter,\n"
+           "                                         Plus, Minus\n"
+           "                            rclick X Y   the right mouse button at X Y\n"
+           "                            wheel N X Y  N notches of the mouse wheel at X Y (positive: up)\n"
            "                          a press whose target is not on screen, is locked or\n"
            "                          lies under an ad of the host fails the script\n"
            "                          positions in design units (640 x 1136, origin bottom-left)\n"
@@ -154,6 +159,10 @@ std::string CommandLine::usage()
            "  --check-content [DIR]   check the stage content (default: the packaged content)\n"
            "  --help                  this text\n"
            "  --version               the game's version\n"
+           "\n"
+           "In the game: Enter or Space reads on and presses a dialog's default button; Esc or\n"
+           "the right button goes back; the wheel, PageUp, PageDown, Home, End and the arrows\n"
+           "scroll the chat; F11 or Alt+Enter switches full screen.\n"
            "\n"
            "Exit status: 0 done, 1 content problems or a failed screenshot, 2 bad options or script.\n";
 }
