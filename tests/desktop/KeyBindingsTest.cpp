@@ -61,6 +61,12 @@ public:
         NativeManager::showIntestitial();
         harness_.stepFrames(1);
     }
+    void readingUnderInterstitial()
+    {
+        openStage(1);
+        NativeManager::showIntestitial();
+        harness_.stepFrames(1);
+    }
     void howTo()
     {
         engine::KeyValueStore::shared().setBool("hideTutorialDialog", false);
@@ -157,12 +163,25 @@ public:
         harness_.stepSeconds(6.0);
         ASSERT_NE(play()->getAnswerFooter(), nullptr);
     }
+    // The player has scrolled back up the chat to read it again.
+    void answeredAndScrolledUp()
+    {
+        answered();
+        play()->getScrollView()->jumpToTop();
+    }
     void nextQuestion()
     {
         answered();
         ASSERT_TRUE(harness_.tapNode("main_layer/scroll_view/inner_container/talk_layer/answer_footer/footer_bg/next_button"));
     }
     void cut() { openStage(58); }
+    // Stage 60 read to its end: the ending, faded in.
+    void ending()
+    {
+        openStage(60);
+        readAll();
+        harness_.stepSeconds(2.5);
+    }
     void files() { openStageSelect(); }
     void stages()
     {
@@ -219,6 +238,11 @@ const Row kRows[] = {
     {"reading", &KeyRowsTest::reading, Input::EnterHeld, "stage 1 talk lines=1", "stage 1 talk lines=1"},
     {"reading", &KeyRowsTest::reading, Input::Left, "stage 1 talk lines=1", "stage 1 talk lines=1"},
     {"reading", &KeyRowsTest::reading, Input::Right, "stage 1 talk lines=1", "stage 1 talk lines=1"},
+    // The host's interstitial over a stage: the chat under it does not read on.
+    {"reading_under_interstitial", &KeyRowsTest::readingUnderInterstitial, Input::Enter,
+     "stage 1 talk lines=1 interstitial", "stage 1 talk lines=1 interstitial"},
+    {"reading_under_interstitial", &KeyRowsTest::readingUnderInterstitial, Input::Escape,
+     "stage 1 talk lines=1 interstitial", "stage 1 talk lines=1"},
     // Everything read: the next step is the start-reasoning button.
     {"read_to_the_end", &KeyRowsTest::readToTheEnd, Input::Enter, "stage 1 talk lines=14",
      "stage 1 talk lines=14 start_reasoning"},
@@ -281,8 +305,13 @@ const Row kRows[] = {
      "stage 1 reasoning lines=14 incorrect>giveup_layer"},
     // The answer shown: Enter is the footer's next, then the next question's OK.
     {"answered", &KeyRowsTest::answered, Input::Enter, "stage 1 answer lines=18", "stage 1 answer lines=18 pre_next"},
+    {"answered_scrolled_up", &KeyRowsTest::answeredAndScrolledUp, Input::Enter, "stage 1 answer lines=18",
+     "stage 1 answer lines=18 pre_next"},
     {"next_question", &KeyRowsTest::nextQuestion, Input::Enter, "stage 1 answer lines=18 pre_next",
      "stage 2 talk lines=1"},
+    // The ending: any tap, or Enter, returns to the title below the stage.
+    {"ending", &KeyRowsTest::ending, Input::Enter, "stage 60 talk lines=21 ending", "title"},
+    {"ending", &KeyRowsTest::ending, Input::Escape, "stage 60 talk lines=21 ending", "stage 60 talk lines=21 ending"},
 
     // The stage select: back slides the stage list out, and from the file list returns to the
     // title; the lists have no default.
