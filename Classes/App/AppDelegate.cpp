@@ -8,6 +8,7 @@
 #include "AppInfo/AppInfo.h"
 #include "Manager/GameManager.h"
 #include "Scene/Splash.h"
+#include "Tools/DesktopControls.h"
 #include "Tools/SceneRouter.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -15,6 +16,9 @@
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/RenderView.h"
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
 
 engine::ContextAttributes AppDelegate::contextAttributes() const
 {
@@ -67,6 +71,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     }
 
     SceneRouter::registerGameScenes();
+    controls = std::make_unique<DesktopControls>();
     director->runWithScene(Splash::createScene());
     return true;
 }
@@ -86,4 +91,5 @@ void AppDelegate::applicationWillTerminate()
     // A late app-master answer would start the title in an engine that is going away.
     AppInfo::getInstance()->cancelRequest();
     GameManager::getInstance()->shutdown();
+    controls.reset();
 }

@@ -135,6 +135,9 @@ void ImageLayer::onEnter()
     });
     keyListener = events->addCustomEventListener(engine::KeyPressEvent::kEventName, [this](engine::EventCustom* e) {
         const auto* key = static_cast<const engine::KeyPressEvent*>(e->getUserData());
+        if (key->key != engine::Key::Plus && key->key != engine::Key::Minus) {
+            return;
+        }
         const engine::Vec2 centre{getContentSize().width / 2, getContentSize().height / 2};
         zoom(key->key == engine::Key::Plus ? 1 : -1, centre);
     });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Manager/StageManager.h"
+#include "Tools/DesktopActions.h"
 #include "engine/LayerColor.h"
 #include "engine/RefPtr.h"
 #include "engine/Vec2.h"
@@ -33,8 +34,8 @@ class Talk;
 // One class, its implementation split by concern: Play.cpp (the scene, a stage's set-up,
 // leaving), PlayFeed.cpp (the chat feed and its touches), PlayReasoning.cpp (reasoning, the
 // answer part and the footer), PlayOutcome.cpp (judging and what follows), PlayOverlays.cpp
-// (opening the dialogs and cards over the chat).
-class Play : public engine::LayerColor {
+// (opening the dialogs and cards over the chat), PlayDesktop.cpp (the keys of a computer).
+class Play : public engine::LayerColor, public DesktopActions {
 public:
     enum Part { TALK_PART = 0, REASONING_PART = 1, ANSWER_PART = 2 };
 
@@ -103,6 +104,20 @@ public:
     void openHint(bool fromHeader);
     void openProfile(int charaId, std::string charaName);
     void openImage(std::string image);
+
+    // The keys of a computer, in PlayDesktop.cpp (isTappable beside the touches, in
+    // PlayFeed.cpp).
+
+    // The next step of the part: one more line of the chat (once all is read, the
+    // start-reasoning button), the answer button once a message is picked, the footer's next.
+    bool advance() override;
+    // The header's back: it closes the help, the viewer or the cast list, else asks whether
+    // to leave.
+    bool goBack() override;
+    engine::ScrollView* scrollTarget() const override { return scrollView; }
+    // The rows a touch would pick or open now: a message to pick while reasoning, a speaker's
+    // icon, a picture; nothing while the chat is being read.
+    bool isTappable(engine::Vec2 worldPoint) const override;
 
     // What the scene shows, for its tests and tools.
 

@@ -202,3 +202,25 @@ void Play::onTouchEnded(engine::Touch* touch)
         answerButton->setEnabled(true);
     }
 }
+
+bool Play::isTappable(engine::Vec2 worldPoint) const
+{
+    // The same rows as onTouchBegan opens or picks.
+    if (part == TALK_PART || !scrollView->containsWorldPoint(worldPoint)) {
+        return false;
+    }
+    for (Talk* row : talks) {
+        if (row->kind == Talk::TEXT) {
+            const bool pickable = stageInfo.id != kTutorialStage || row->talkId == stageInfo.answer;
+            if (part == REASONING_PART && pickable && touchInside(row, "talk_bg", worldPoint)) {
+                return true;
+            }
+            if (touchInside(row, "talk_icon", worldPoint)) {
+                return true;
+            }
+        } else if (row->kind == Talk::PICTURE && touchInside(row, "talk_bg", worldPoint)) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -207,6 +207,11 @@ void StageSelect::layerMove(bool toFiles)
     stageSelectLayer->runAction(engine::MoveBy::create(kSlideSeconds, by));
 }
 
+bool StageSelect::goBack()
+{
+    return DesktopActions::click(headerLayer->getBackButton());
+}
+
 bool StageSelect::isSliding() const
 {
     return fileSelectLayer->getNumberOfRunningActions() > 0 || stageSelectLayer->getNumberOfRunningActions() > 0;

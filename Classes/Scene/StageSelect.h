@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "Tools/DesktopActions.h"
 #include "engine/LayerColor.h"
 #include "engine/RefPtr.h"
 
@@ -20,7 +21,7 @@ class StageSelectLayer;
 // above them and the header at the top. An open file slides the stage list in from the right,
 // the header's back slides it out again (or, from the file list, returns to the title), and a
 // stage that is not locked opens the gameplay scene for it.
-class StageSelect : public engine::LayerColor {
+class StageSelect : public engine::LayerColor, public DesktopActions {
 public:
     enum DispType { FILE_SELECT = 0, STAGE_SELECT = 1, MOVING = 2 };
 
@@ -43,6 +44,11 @@ public:
     void changeDispType(DispType type);
     // Slides both lists one screen width: true brings the file list back, false the stage list in.
     void layerMove(bool toFiles);
+
+    // The lists have no default: Enter does nothing. Esc is the header's back: the stage list
+    // slides out, the file list returns to the title.
+    bool advance() override { return false; }
+    bool goBack() override;
 
     // Builds the gameplay scene a chosen stage opens (SceneRouter::createPlayScene until set).
     std::function<engine::Scene*(int stage)> createPlayScene;

@@ -131,3 +131,8 @@ void Title::onEnter()
     LayerColor::onEnter();
     NativeManager::sendScreen("top");
 }
+
+bool Title::advance()
+{
+    return DesktopActions::click(dynamic_cast<engine::Button*>(getChildByName("start_button")));
+}

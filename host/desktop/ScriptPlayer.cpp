@@ -1,8 +1,10 @@
 #include "ScriptPlayer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "Manager/NativeManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/InputEvents.h"
 
 namespace {
 
@@ -22,6 +25,29 @@ constexpr int kShotFrameLimit = 120;
 
 const char* const kHostEvents[] = {"confirm_positive", "confirm_negative", "adstir_callback_sccess",
                                    "adstir_callback_failed"};
+
+// The names a key step takes, as --help lists them.
+constexpr struct {
+    const char* name;
+    engine::Key key;
+    bool alt;
+} kKeys[] = {
+    {"Enter", engine::Key::Enter, false},     {"Space", engine::Key::Space, false},
+    {"Escape", engine::Key::Escape, false},   {"PageUp", engine::Key::PageUp, false},
+    {"PageDown", engine::Key::PageDown, false}, {"Home", engine::Key::Home, false},
+    {"End", engine::Key::End, false},         {"Up", engine::Key::Up, false},
+    {"Down", engine::Key::Down, false},       {"Left", engine::Key::Left, false},
+    {"Right", engine::Key::Right, false},     {"F11", engine::Key::F11, false},
+    {"Alt+Enter", engine::Key::Enter, true},  {"Plus", engine::Key::Plus, false},
+    {"Minus", engine::Key::Minus, false},
+};
+
+bool sameName(const std::string& a, const char* b)
+{
+    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 bool readNumber(std::istringstream& in, double& out)
 {
@@ -116,6 +142,29 @@ bool ScriptPlayer::parse(const std::string& text, const std::string& fileName, s
         } else if (command == "answer" || command == "close") {
             step.kind = Step::Kind::Press;
             step.target = command == "answer" ? Step::Target::AnswerButton : Step::Target::Close;
+        } else if (command == "key") {
+            std::string name;
+            in >> name;
+            const auto known = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                            [&name](const auto& k) { return sameName(name, k.name); });
+            if (known == std::end(kKeys)) {
+                return fail("key takes NAME (Enter, Space, Escape, PageUp, PageDown, Home, End, Up, Down, Left, "
+                            "Right, F11, Alt+Enter, Plus, Minus)");
+            }
+            step.kind = Step::Kind::Key;
+            step.key = known->key;
+            step.alt = known->alt;
+        } else if (command == "rclick") {
+            if (!readNumber(in, a) || !readNumber(in, b)) return fail("rclick takes X Y");
+            step.kind = Step::Kind::RightClick;
+            step.from = engine::Vec2{static_cast<float>(a), static_cast<float>(b)};
+        } else if (command == "wheel") {
+            if (!readNumber(in, a) || !readNumber(in, b) || !readNumber(in, c) || a == 0) {
+                return fail("wheel takes N X Y (N notches, not 0: positive away from you)");
+            }
+            step.kind = Step::Kind::Wheel;
+            step.notches = static_cast<float>(a);
+            step.from = engine::Vec2{static_cast<float>(b), static_cast<float>(c)};
         } else if (command == "press") {
             if (!(in >> step.text)) return fail("press takes NAME (a button's name)");
             step.kind = Step::Kind::Press;
@@ -168,6 +217,15 @@ void ScriptPlayer::begin(const Step& step)
     }
     case Step::Kind::Host:
         NativeManager::dispatchHostAnswer(step.text);
+        break;
+    case Step::Kind::Key:
+        engine::dispatchKeyPress(step.key, false, step.alt);
+        break;
+    case Step::Kind::RightClick:
+        engine::dispatchMouseRightClick(step.from);
+        break;
+    case Step::Kind::Wheel:
+        engine::dispatchMouseWheel(step.notches, step.from);
         break;
     case Step::Kind::Press: {
         std::string why;
@@ -271,6 +329,10 @@ void ScriptPlayer::update(double dt)
             }
             return;
         case Step::Kind::Host:
+        case Step::Kind::Key:
+        case Step::Kind::RightClick:
+        case Step::Kind::Wheel:
+            // The game has had the frame to answer.
             finishStep();
             return;
         }

@@ -4,18 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/InputEvents.h"
 #include "engine/Vec2.h"
 
 // Plays a list of steps into the running game, one frame at a time: waits, taps and drags in
 // design coordinates, screenshots, answers as the host, and presses of what the screens show,
 // found by name: on the stage select a file or a stage (file N, stage N), in a stage its
 // buttons and lines (reason, line N, answer, close), anywhere a named button (press NAME). A
-// press whose target is not on screen, or is locked, fails the script there. Driven by the
-// main loop's per-frame hook; main thread only.
+// press whose target is not on screen, or is locked, fails the script there. The keys, the
+// right button and the wheel of a computer (key NAME, rclick X Y, wheel N X Y) reach the game
+// as the desktop loop would send them. Driven by the main loop's per-frame hook; main thread
+// only.
 class ScriptPlayer {
 public:
     struct Step {
-        enum class Kind { Wait, Tap, Drag, Shot, Host, Press };
+        enum class Kind { Wait, Tap, Drag, Shot, Host, Press, Key, RightClick, Wheel };
         // What a Press step presses, found in the running game when the step begins.
         enum class Target { StartButton, ReasoningPrompt, ChatLine, AnswerButton, Close, Named, File, Stage };
         Kind kind = Kind::Wait;
@@ -23,7 +26,10 @@ public:
         int line = 0; // in the script file, from 1
         int chatLine = 0; // ChatLine: the script line of the stage
         int number = 0; // File, Stage: the file or stage number
-        engine::Vec2 from;
+        engine::Key key = engine::Key::Enter; // Key, with Alt held when `alt`
+        bool alt = false;
+        float notches = 0; // Wheel: positive away from the player
+        engine::Vec2 from; // also where RightClick and Wheel happen
         engine::Vec2 to;
         double seconds = 0;
         std::string text; // shot: file; host: event name; press: button name

@@ -5,16 +5,29 @@
 
 namespace engine {
 
-void dispatchMouseWheel(float steps, Vec2 location) {
-    MouseWheelEvent event{steps, location};
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(MouseWheelEvent::kEventName,
-                                                                      &event);
+namespace {
+
+template <typename Payload>
+void dispatch(Payload payload) {
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(Payload::kEventName, &payload);
 }
 
-void dispatchKeyPress(Key key, bool repeat) {
-    KeyPressEvent event{key, repeat};
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(KeyPressEvent::kEventName,
-                                                                      &event);
+} // namespace
+
+void dispatchMouseWheel(float steps, Vec2 location) {
+    dispatch(MouseWheelEvent{steps, location});
+}
+
+void dispatchKeyPress(Key key, bool repeat, bool alt) {
+    dispatch(KeyPressEvent{key, repeat, alt});
+}
+
+void dispatchMouseRightClick(Vec2 location) {
+    dispatch(MouseRightClickEvent{location});
+}
+
+void dispatchMouseMove(Vec2 location) {
+    dispatch(MouseMoveEvent{location});
 }
 
 } // namespace engine

@@ -152,6 +152,8 @@ struct Application::Loop {
     }
 
     void handle(const SDL_Event& event) {
+        // The wheel, keys, right button and pointer moves, as engine events of their own.
+        dispatchDesktopInput(event, [this](int x, int y) { return toDesign(x, y); });
         EventDispatcher* dispatcher = director->getEventDispatcher();
         switch (event.type) {
         case SDL_QUIT:
@@ -211,8 +213,6 @@ struct Application::Loop {
             enterForeground();
             break;
         default:
-            // The wheel and keys, as engine events of their own.
-            dispatchDesktopInput(event, [this](int x, int y) { return toDesign(x, y); });
             break;
         }
     }
