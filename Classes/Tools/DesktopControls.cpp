@@ -26,9 +26,15 @@ constexpr struct {
     Key key;
     Command command;
 } kBindings[] = {
-    {Key::Enter, Command::Advance},   {Key::Space, Command::Advance},      {Key::Escape, Command::Back},
-    {Key::Up, Command::LineUp},       {Key::Down, Command::LineDown},      {Key::PageUp, Command::PageUp},
-    {Key::PageDown, Command::PageDown}, {Key::Home, Command::ToTop},       {Key::End, Command::ToBottom},
+    {Key::Enter, Command::Advance},
+    {Key::Space, Command::Advance},
+    {Key::Escape, Command::Back},
+    {Key::Up, Command::LineUp},
+    {Key::Down, Command::LineDown},
+    {Key::PageUp, Command::PageUp},
+    {Key::PageDown, Command::PageDown},
+    {Key::Home, Command::ToTop},
+    {Key::End, Command::ToBottom},
     {Key::F11, Command::FullScreen},
 };
 
