@@ -22,6 +22,7 @@
 #include "AppInfo/AppInfo.h"
 #include "GameTestSupport.h"
 #include "LoopbackHttpServer.h"
+#include "UnacceptedPort.h"
 #include "Manager/StageManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -50,57 +51,6 @@ std::string urlOf(const sockaddr_in& address)
 {
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
 }
-
-// A host on 127.0.0.1 that never accepts and whose accept queue is full: the kernel drops every
-// further SYN, so a new connect() hangs until the client gives up.
-class UnacceptingHost {
-public:
-    UnacceptingHost()
-    {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        socklen_t length = sizeof address_;
-        if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) != 0 ||
-            listen(listen_, 0) != 0 || getsockname(listen_, reinterpret_cast<sockaddr*>(&address_), &length) != 0) {
-            return;
-        }
-        // On loopback an answered connect completes at once; one still waiting after 400 ms
-        // is being dropped (the kernel's first SYN retry comes after a second).
-        for (int i = 0; i < 16 && !full_; ++i) {
-            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            if (fd < 0) {
-                return;
-            }
-            connect(fd, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
-            pollfd writable{fd, POLLOUT, 0};
-            if (poll(&writable, 1, 400) == 0) {
-                full_ = true;
-                close(fd);
-            } else {
-                queued_.push_back(fd);
-            }
-        }
-    }
-    ~UnacceptingHost()
-    {
-        for (int fd : queued_) {
-            close(fd);
-        }
-        if (listen_ >= 0) {
-            close(listen_);
-        }
-    }
-    UnacceptingHost(const UnacceptingHost&) = delete;
-    UnacceptingHost& operator=(const UnacceptingHost&) = delete;
-
-    bool ready() const { return full_; }
-    std::string url() const { return urlOf(address_); }
-
-private:
-    int listen_ = -1;
-    sockaddr_in address_ = loopback();
-    std::vector<int> queued_;
-    bool full_ = false;
-};
 
 // A host on 127.0.0.1 that answers every request with a 200 and a long announced body, then
 // sends it one byte every half second: fast enough for any speed limit, never done. Serves one
@@ -217,8 +167,8 @@ TEST(StartupWait, TheTitleFollowsWithinTheLimitWhateverTheHostDoes)
     testsupport::LoopbackHttpServer::Route silent;
     silent.neverAnswer = true;
     silentServer.route(kDocumentPath, silent);
-    UnacceptingHost unaccepting;
-    ASSERT_TRUE(unaccepting.ready()) << "could not make a loopback connect hang";
+    testsupport::UnacceptedPort unaccepting;
+    ASSERT_TRUE(unaccepting.full()) << "could not make a loopback connect hang";
     DrippingHost dripping;
     ASSERT_TRUE(dripping.ready());
 

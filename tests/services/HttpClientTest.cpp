@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttpServer.h"
+#include "UnacceptedPort.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -103,70 +104,11 @@ std::uint16_t closedPort()
     return ntohs(address.sin_port);
 }
 
-// A port on 127.0.0.1 whose listener never accepts and whose accept queue is full: the
-// kernel drops every further SYN, so a new connect() hangs until the client gives up.
-class UnacceptedPort {
-public:
-    UnacceptedPort()
-    {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        address_.sin_family = AF_INET;
-        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address_;
-        if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) != 0 ||
-            listen(listen_, 0) != 0 ||
-            getsockname(listen_, reinterpret_cast<sockaddr*>(&address_), &length) != 0) {
-            return;
-        }
-        // Connect until one attempt stays unanswered. On loopback an answered one completes at
-        // once; the wait is long enough for a loaded machine, and the kernel's first SYN retry
-        // (after a second) comes later still.
-        for (int i = 0; i < 16 && !full_; ++i) {
-            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            if (fd < 0) {
-                return;
-            }
-            connect(fd, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
-            pollfd writable{fd, POLLOUT, 0};
-            if (poll(&writable, 1, 400) == 0) {
-                full_ = true;
-                close(fd);
-            } else {
-                queued_.push_back(fd);
-            }
-        }
-    }
-    ~UnacceptedPort()
-    {
-        for (int fd : queued_) {
-            close(fd);
-        }
-        if (listen_ >= 0) {
-            close(listen_);
-        }
-    }
-    UnacceptedPort(const UnacceptedPort&) = delete;
-    UnacceptedPort& operator=(const UnacceptedPort&) = delete;
-
-    // True once a connection attempt was seen to hang.
-    bool full() const { return full_; }
-    std::string url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(ntohs(address_.sin_port)) + path;
-    }
-
-private:
-    int listen_ = -1;
-    sockaddr_in address_{};
-    std::vector<int> queued_;
-    bool full_ = false;
-};
-
 // The connect time-out is in milliseconds: half a second ends the attempt after about half a
 // second, neither at once nor only when the overall limit strikes.
 TEST_F(HttpClientTest, ConnectTimeOutEndsAHangingConnectInItsOwnTime)
 {
-    UnacceptedPort port;
+    testsupport::UnacceptedPort port;
     ASSERT_TRUE(port.full()) << "could not make a loopback connect hang";
     HttpSettings settings;
     settings.connectTimeoutMs = 500;
