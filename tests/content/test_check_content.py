@@ -48,7 +48,10 @@ def fixture():
     stages.update({n: copy.deepcopy(case) for n in range(1, 61)})
     listing = [{"id": n, "title": f"事件{n}", "answer": 14 if n == 0 else 10, "question": "どれ？",
                 "comment": "ここがおかしい", "hint": "よく読もう"} for n in stages]
-    return {"list": listing, "stages": stages, "cast": CAST, "illust": ["ill_001"], "prologue": PROLOGUE}
+    # The writers' parts name each case's culprit, and the last stage is the arc's ending.
+    parts = [dict(e, culprit=100) if e["id"] != 60 else dict(e, arc=True) for e in listing]
+    return {"list": listing, "parts": parts, "stages": stages, "cast": CAST, "illust": ["ill_001"],
+            "prologue": PROLOGUE}
 
 
 def write(content, base):
@@ -93,13 +96,21 @@ def run(content, stages="0-60"):
 
 def set_answer(stage, answer):
     def change(c):
-        next(e for e in c["list"] if e["id"] == stage)["answer"] = answer
+        for entries in (c["list"], c["parts"]):
+            next(e for e in entries if e["id"] == stage)["answer"] = answer
     return change
 
 
 def set_line(stage, index, **fields):
     def change(c):
         c["stages"][stage][index].update(fields)
+    return change
+
+
+def both(*changes):
+    def change(c):
+        for one in changes:
+            one(c)
     return change
 
 
@@ -125,7 +136,8 @@ class CheckContentTest(unittest.TestCase):
 
         cases = [
             ("14-line tutorial answered on line 14", tutorial_of(14, 14), "Stage0.json: element -: -: the tutorial has 14 lines"),
-            ("tutorial answered on its last line", tutorial_of(15, 15), "StageList.json: element 0: answer: line 15 is the last"),
+            ("tutorial answered on its last line", both(tutorial_of(15, 15), set_line(0, 14, chara_id=100, chara_name="翔太")),
+             "StageList.json: element 0: answer: line 15 is the last"),
             ("broken JSON", not_json, "Stage2.json: element -: -: invalid JSON"),
             ("picture with a path", set_line(2, 3, image="image/illust/ill_001.png"), "Stage2.json: element 3: image:"),
         ]
@@ -178,7 +190,6 @@ class CheckContentTest(unittest.TestCase):
             c["list"][1]["title"] = "とても長いステージのタイトル"
 
         def stale_list(c):
-            c["parts"] = copy.deepcopy(c["list"])
             c["parts"][1]["hint"] = "書き直したヒント"
 
         def stale_names(c):
@@ -216,6 +227,62 @@ class CheckContentTest(unittest.TestCase):
                 hits = [l for l in out.splitlines() if l.startswith(file + ":") and reason in l]
                 self.assertTrue(hits, f"expected '{reason}' in {file}, got:\n{out}")
                 self.assertIn("; the game's check passed", out)
+
+    def test_each_editorial_fault_is_reported(self):
+        def part(stage, **fields):
+            def change(c):
+                entry = next(e for e in c["parts"] if e["id"] == stage)
+                entry.update(fields)
+                for key in [k for k, v in fields.items() if v is None]:
+                    del entry[key]
+            return change
+
+        def list_text(stage, key, text):
+            def change(c):
+                for entries in (c["list"], c["parts"]):
+                    next(e for e in entries if e["id"] == stage)[key] = text
+            return change
+
+        def hint_quoting_the_answer(c):
+            set_line(6, 9, talk="昨日は一人で家にいたよ")(c)
+            list_text(6, "hint", "昨日は一人で家にいたのかな？")(c)
+
+        faults = [
+            ("a case line that points at the lie", set_line(3, 1, talk="その話、計算が合わないよね"),
+             "Stage3.json: element 1: talk:", "points at the contradiction"),
+            ("the answer on an innocent's line", set_line(4, 9, chara_id=2, chara_name="小野美咲"),
+             "StageList.json: element 4: answer:", "not by the culprit 100"),
+            ("a case with no culprit named", part(7, culprit=None), "stagelist/a.json:", "stage 7 names no culprit"),
+            ("an arc name in a standalone case", set_line(5, 1, talk="先生の話、聞いた？"),
+             "Stage5.json: element 1: talk:", "'先生' belongs to the story arc"),
+            ("an arc name in a standalone hint", list_text(8, "hint", "ミナトの言葉を思い出そう"),
+             "StageList.json: element 8: hint:", "'ミナト' belongs to the story arc"),
+            ("a hint that quotes the answer", hint_quoting_the_answer,
+             "StageList.json: element 6: hint:", "quotes the answer line ('日は一人で家に')"),
+        ]
+        for name, change, where, reason in faults:
+            with self.subTest(name):
+                content = fixture()
+                change(content)
+                code, out = run(content)
+                self.assertEqual(code, 1, out)
+                self.assertTrue([l for l in out.splitlines() if l.startswith(where) and reason in l],
+                                f"expected '{reason}' at {where}, got:\n{out}")
+                self.assertIn("1 writers' problem(s)", out)
+
+        sound = [
+            ("the tutorial may point: it teaches", set_line(0, 4, talk="ここ、計算が合わないよね")),
+            ("an arc stage names the arc", both(part(9, arc=True), set_line(9, 1, talk="先生の弟子だ"))),
+            ("a katakana name only as a whole word", set_line(9, 1, talk="ソウルで買ったソウルフード")),
+            ("a hint that names a place the answer names", both(set_line(6, 9, talk="港スタジアムで見た"),
+                                                             list_text(6, "hint", "港スタジアムで何があった？"))),
+        ]
+        for name, change in sound:
+            with self.subTest(name):
+                content = fixture()
+                change(content)
+                code, out = run(content)
+                self.assertEqual(code, 0, out)
 
     def test_a_range_leaves_out_the_writers_rules_outside_it(self):
         content = fixture()

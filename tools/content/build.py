@@ -5,6 +5,10 @@
   tools/content/cast/main.json    -> Resources/data/CharacterNames.json (names of ids 0-5)
   tools/content/tells/*.md        -> tools/content/STAGES.md (the table of tells)
 
+A part's entries may also carry "culprit" (the chara_id of the one who lies) and "arc" (true
+for a stage of the story arc): the writers' checks read them, the game does not, so they stay
+out of the packaged list.
+
 Run it after editing any part: python3 tools/content/build.py
 """
 import json

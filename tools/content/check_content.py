@@ -7,7 +7,11 @@ this tool runs `talk_mystery --check-content` on the content folder and passes i
 It adds what only a writer cares about: lengths and emoji the screens cannot show, speakers
 against the cast files (tools/content/cast/*.json), pictures against their descriptions for the
 art generator (tools/content/illust/), who may be the one who lies, a case's length, the shape
-of the prologue, and whether build.py has been run.
+of the prologue, and whether build.py has been run. And the editorial rules that keep a stage
+fair: no line of a chat points at the contradiction (POINTER_PHRASES), the answer is a line the
+stage's culprit speaks ("culprit" in the stage's tools/content/stagelist entry), a stage outside
+the story arc ("arc": true marks those in it) names nothing of the arc (ARC_NAMES), and neither
+the hint nor the question quotes the answer line.
 
 Prints one line per problem (file, element index, key, reason) and exits 1 when either side
 finds one; exits 2 when the game cannot be found or run, because then nothing was checked.
@@ -47,6 +51,23 @@ LIST_LIMITS = {"title": 10, "question": 60, "comment": 120, "hint": 80}
 # The chat font has no colour emoji: pictographs and their variation selectors draw as empty boxes.
 # Symbols such as ♪ ♡ ☆ are in the font and fine.
 EMOJI = re.compile("[\U0001F000-\U0001FAFF\uFE0F\u200D]")
+
+# Remarks that tell the player where the lie is. Pointing is the hint's job (three free, then
+# earned), so no line of a case says them; the tutorial, which teaches, may.
+POINTER_PHRASES = ("計算が合わない", "話が合わない", "つじつま", "辻褄", "矛盾", "食い違", "話が違",
+                   "言ってることがおかしい", "おかしくない", "おかしいところ", "引っかか", "よく見ろ",
+                   "よく見て", "よく読んで", "気づかない？", "気づいた？", "変じゃない", "怪しい",
+                   "あやしい", "ウソがある", "ウソをついて")
+TUTORIAL_STAGE = 0
+# Who and what belongs to the story arc: a stage outside it must stand on its own. A katakana
+# name counts only as a whole word (ソウ is not ソウル).
+ARC_NAMES = ("先生", "弟子", "ミナト", "ソウ", "西園寺")
+ARC_NAME = re.compile("|".join(f"(?<![ァ-ヺー]){re.escape(n)}(?![ァ-ヺー])" if re.fullmatch("[ァ-ヺー]+", n)
+                               else re.escape(n) for n in ARC_NAMES))
+# A hint points without solving: it repeats no run of QUOTE_RUN characters of the answer line
+# with QUOTE_KANA hiragana in it (speech, not a shared place or name such as 港スタジアムで).
+QUOTE_RUN, QUOTE_KANA = 7, 3
+HIRAGANA = re.compile("[ぁ-ゖ]")
 
 
 class Report:
@@ -144,11 +165,12 @@ def check_stage_list(doc, stages, report):
     return entries
 
 
-def check_script(data, stage, entry, report, names, cast=None, illust=None):
+def check_script(data, stage, entry, report, names, cast=None, illust=None, part=None):
     file = f"Stage{stage}.json"
     doc = read_json(data / file)
     if not isinstance(doc, list):
         return
+    in_arc = part is not None and part.get("arc") is True
     for index, element in elements(doc):
         chara, name, talk, image = element.get("chara_id"), text_of(element, "chara_name"), text_of(element, "talk"), text_of(element, "image")
         if is_number(chara) and name is not None:
@@ -165,6 +187,9 @@ def check_script(data, stage, entry, report, names, cast=None, illust=None):
                 report.add(file, index, "talk", "empty text")
             elif not image and EMOJI.search(talk):
                 report.add(file, index, "talk", f"'{EMOJI.search(talk).group()}' is an emoji the chat font cannot draw")
+            if not image:
+                check_editorial_text(file, index, "talk", talk, stage, in_arc, report,
+                                     pointers=stage != TUTORIAL_STAGE)
         # A name with a folder in it is the game's to refuse; the rest need a description.
         if image and "/" not in image and "\\" not in image and illust is not None:
             stem = image.rsplit(".", 1)[0]
@@ -181,6 +206,7 @@ def check_script(data, stage, entry, report, names, cast=None, illust=None):
     chara = doc[int(answer) - 1].get("chara_id")
     if not is_number(chara):
         return
+    check_answer_editorial(stage, doc[int(answer) - 1], element, list_index, part, report)
     # Fairness: the bot's lines are never highlighted, and the heroine, her partner and the
     # commentator never lie.
     if int(chara) == BOT_ID:
@@ -188,6 +214,63 @@ def check_script(data, stage, entry, report, names, cast=None, illust=None):
     elif int(chara) in (PLAYER_ID, PARTNER_ID, COMMENTATOR_ID):
         report.add("StageList.json", list_index, "answer",
                    f"line {int(answer)} of {file} is spoken by {int(chara)}, who is never the one who lies")
+
+
+def check_editorial_text(file, index, key, text, stage, in_arc, report, pointers=True):
+    """A chat line or list text: no pointer at the lie, and nothing of the arc outside it."""
+    if pointers:
+        for phrase in POINTER_PHRASES:
+            if phrase in text:
+                report.add(file, index, key, f"'{phrase}' points at the contradiction: pointing is the hint's job")
+    if not in_arc and stage != ENDING_STAGE:
+        found = ARC_NAME.search(text)
+        if found:
+            report.add(file, index, key, f"'{found.group()}' belongs to the story arc, and this stage is not in it "
+                                         "(mark it \"arc\": true in tools/content/stagelist, or leave the arc out)")
+
+
+def quoted_run(line, text):
+    """The first run of the line's speech that the text repeats, or None."""
+    for start in range(len(line) - QUOTE_RUN + 1):
+        run = line[start:start + QUOTE_RUN]
+        if run in text and len(HIRAGANA.findall(run)) >= QUOTE_KANA:
+            return run
+    return None
+
+
+def check_answer_editorial(stage, answer_line, element, list_index, part, report):
+    """The answer is the culprit's own line, and the list's texts neither quote it nor leave the arc."""
+    in_arc = part is not None and part.get("arc") is True
+    for key in ("question", "comment", "hint"):
+        text = text_of(element, key)
+        if text is not None:
+            check_editorial_text("StageList.json", list_index, key, text, stage, in_arc, report, pointers=False)
+    talk = text_of(answer_line, "talk") or ""
+    for key in ("hint", "question"):
+        text = text_of(element, key)
+        run = quoted_run(talk, text) if text is not None and not answer_line.get("image") else None
+        if run:
+            report.add("StageList.json", list_index, key, f"quotes the answer line ('{run}'): it must point without solving")
+    if part is None:
+        return
+    culprit = part.get("culprit")
+    where = f"stagelist/{part['_file']}"
+    if not is_number(culprit):
+        report.add(where, None, "culprit", f"stage {stage} names no culprit (the chara_id of the one who lies)")
+    elif answer_line.get("chara_id") != culprit:
+        report.add("StageList.json", list_index, "answer",
+                   f"line {element.get('answer')} of Stage{stage}.json is spoken by {answer_line.get('chara_id')}, "
+                   f"not by the culprit {int(culprit)}: the answer is the culprit's lie")
+
+
+def load_parts(content):
+    """The writers' list entries by stage, each with the name of its part file."""
+    parts = {}
+    for path in sorted((content / "stagelist").glob("*.json")):
+        for _, entry in elements(read_json(path)):
+            if is_number(entry.get("id")):
+                parts.setdefault(int(entry["id"]), dict(entry, _file=path.name))
+    return parts
 
 
 def check_names(names, report):
@@ -307,8 +390,9 @@ def main(argv=None):
     entries = check_stage_list(read_json(args.data / "StageList.json"), args.stages, report)
     names = {}
     cast, illust = load_cast(args.content), load_illust(args.content)
+    parts = load_parts(args.content)
     for stage in args.stages:
-        check_script(args.data, stage, entries.get(stage), report, names, cast, illust)
+        check_script(args.data, stage, entries.get(stage), report, names, cast, illust, parts.get(stage))
     check_names(names, report)
     check_built(args.data, args.content, args.stages, cast, report)
     if FIRST_STAGE in args.stages:
