@@ -55,7 +55,7 @@ def build_tells():
     parts = sorted((CONTENT / "tells").glob("*.md"))
     if not parts:
         return 0
-    text = "# Stages at a glance\n\nEach stage's title, its tell in one line and the kind of contradiction.\n\n"
+    text = "# Stages at a glance\n\nThe difficulty curve, then per file each stage's title, its tell in one line, the facts the\nplayer must put together and the kind of contradiction.\n\n"
     text += "\n".join(p.read_text(encoding="utf-8").strip() + "\n" for p in parts)
     (CONTENT / "STAGES.md").write_text(text, encoding="utf-8")
     return len(parts)
