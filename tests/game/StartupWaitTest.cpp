@@ -201,8 +201,9 @@ TEST(StartupWait, TheTitleFollowsWithinTheLimitWhateverTheHostDoes)
         }
         ASSERT_FALSE(AppInfo::getInstance()->isRequestPending()) << "still waiting after 15 s";
         const double waited = gameSeconds();
-        // Room for a loaded machine; a wait that rode on the host (5 s, 10 s, 15 s) does not fit.
-        EXPECT_LE(waited, limit + 0.75);
+        // Room for a loaded machine (a busy 2-core runner overshot 0.75 s); a wait that rode on
+        // the host (5 s, 10 s, 15 s) still does not fit.
+        EXPECT_LE(waited, limit + 1.5);
         EXPECT_TRUE(log.contains("request failed"));
         if (c.requests() >= 0) {
             EXPECT_EQ(c.requests(), requestsBefore + 1) << "the host never saw the request";
