@@ -3,6 +3,7 @@
 //
 //   game_probe startup DATA_DIR        headless: when the first frame and the settled title are drawn
 //   game_probe idle DATA_DIR SECONDS   in a window: CPU and redraws a second at the title, idle
+//                                      (measured from timers: the loop sleeps as in a real game)
 //   game_probe content DATA_DIR RUNS   all content parsed and validated vs its bytes read
 
 #include <sys/resource.h>
@@ -26,7 +27,9 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 #include "engine/Scene.h"
+#include "engine/Scheduler.h"
 #include "engine/StringUtils.h"
 
 namespace {
@@ -115,52 +118,71 @@ int startup(const std::string& dataDir)
     return 0;
 }
 
+// The game's own delegate, measuring from timers: a frame hook would keep the loop awake.
+class IdleProbe : public AppDelegate {
+public:
+    explicit IdleProbe(double seconds) : seconds_(seconds) {}
+
+    bool applicationDidFinishLaunching() override
+    {
+        if (!AppDelegate::applicationDidFinishLaunching()) {
+            return false;
+        }
+        ticker_ = engine::Node::create();
+        engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+        scheduler->schedule([this](float) { waitForTitle(); }, ticker_.get(), "title", 0.1f,
+                            engine::Scheduler::kRepeatForever, 0, false);
+        return true;
+    }
+
+    double cpuPercent = -1;
+    double redraws = -1;
+
+private:
+    void waitForTitle()
+    {
+        if (!titleSettled()) {
+            return;
+        }
+        engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+        scheduler->unschedule("title", ticker_.get());
+        // The last fade frames and the first sounds are done after a second.
+        scheduler->schedule([this](float) { start(); }, ticker_.get(), "settle", 0, 0, 1.0f, false);
+    }
+    void start()
+    {
+        startNs_ = nowNs();
+        cpuStart_ = cpuSeconds();
+        drawnStart_ = engine::Director::getInstance()->getDrawnFrameCount();
+        engine::Director::getInstance()->getScheduler()->schedule([this](float) { finish(); }, ticker_.get(),
+                                                                  "measure", 0, 0, static_cast<float>(seconds_), false);
+    }
+    void finish()
+    {
+        const double wall = static_cast<double>(nowNs() - startNs_) / 1e9;
+        cpuPercent = 100.0 * (cpuSeconds() - cpuStart_) / wall;
+        redraws = static_cast<double>(engine::Director::getInstance()->getDrawnFrameCount() - drawnStart_) / wall;
+        engine::Application::quit(0);
+    }
+
+    double seconds_;
+    // The timers' target, never in a scene.
+    engine::RefPtr<engine::Node> ticker_;
+    long long startNs_ = 0;
+    double cpuStart_ = 0;
+    std::uint64_t drawnStart_ = 0;
+};
+
 int idle(const std::string& dataDir, double seconds)
 {
     offline();
-    engine::ApplicationOptions run = options(dataDir, false);
-    enum class Phase { ToTitle, Settling, Measuring } phase = Phase::ToTitle;
-    long long phaseStart = 0;
-    double cpuStart = 0;
-    std::uint64_t drawnStart = 0;
-    double cpuPercent = -1;
-    double redraws = -1;
-    run.onFrame = [&](std::uint64_t) {
-        engine::Director* director = engine::Director::getInstance();
-        const long long now = nowNs();
-        switch (phase) {
-        case Phase::ToTitle:
-            if (titleSettled()) {
-                phase = Phase::Settling;
-                phaseStart = now;
-            }
-            break;
-        case Phase::Settling:
-            // The last fade frames and the first sounds are done after a second.
-            if (now - phaseStart > 1'000'000'000LL) {
-                phase = Phase::Measuring;
-                phaseStart = now;
-                cpuStart = cpuSeconds();
-                drawnStart = director->getDrawnFrameCount();
-            }
-            break;
-        case Phase::Measuring:
-            if (static_cast<double>(now - phaseStart) / 1e9 >= seconds) {
-                const double wall = static_cast<double>(now - phaseStart) / 1e9;
-                cpuPercent = 100.0 * (cpuSeconds() - cpuStart) / wall;
-                redraws = static_cast<double>(director->getDrawnFrameCount() - drawnStart) / wall;
-                engine::Application::quit(0);
-            }
-            break;
-        }
-    };
-    AppDelegate app;
-    const int status = engine::Application().run(app, run);
-    if (status != 0 || cpuPercent < 0) {
+    IdleProbe app(seconds);
+    const int status = engine::Application().run(app, options(dataDir, false));
+    if (status != 0 || app.cpuPercent < 0) {
         std::fprintf(stderr, "game_probe: no idle measurement\n");
         return 1;
     }
-    std::printf("cpu_percent %.4f\nredraws_per_second %.3f\n", cpuPercent, redraws);
+    std::printf("cpu_percent %.4f\nredraws_per_second %.3f\n", app.cpuPercent, app.redraws);
     return 0;
 }
 

@@ -146,6 +146,11 @@ void ImageLayer::onEnter()
 void ImageLayer::onExit()
 {
     stopListening();
+    // The viewer closes itself, unseen by the scene change that would sweep the cache: its
+    // picture goes at the end of the frame (unless something else shows it).
+    if (engine::Director::isAlive()) {
+        engine::Director::getInstance()->removeUnusedTexturesAtFrameEnd();
+    }
     engine::LayerColor::onExit();
 }
 

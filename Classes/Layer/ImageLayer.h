@@ -31,7 +31,8 @@ public:
     using engine::LayerColor::init;
     virtual bool init(std::string imageName);
 
-    // The wheel and keys are heard only while the viewer is on the running screen.
+    // The wheel and keys are heard only while the viewer is on the running screen. Leaving it
+    // (closing) lets its picture go from the texture cache at the end of the frame.
     void onEnter() override;
     void onExit() override;
 

@@ -12,6 +12,7 @@
 #include "Tools/ButtonActions.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -160,4 +161,14 @@ bool ProfileDetailLayer::init(int characterId, std::string name)
 void ProfileDetailLayer::saveScreenShot()
 {
     engine::utils::captureScreen(nullptr, kScreenshotFile);
+}
+
+void ProfileDetailLayer::onExit()
+{
+    // The card closes itself, unseen by the scene change that would sweep the cache; its
+    // backdrop and words show nowhere else.
+    if (engine::Director::isAlive()) {
+        engine::Director::getInstance()->removeUnusedTexturesAtFrameEnd();
+    }
+    engine::LayerColor::onExit();
 }

@@ -26,6 +26,10 @@ public:
     // during the next frame; the opener calls this right after adding the card.
     void saveScreenShot();
 
+    // Leaving the screen (closing) lets the card's pictures go from the texture cache at the
+    // end of the frame.
+    void onExit() override;
+
     // The names of characters 0 to 5, from "data/CharacterNames.json" (empty names, logged,
     // when the file cannot be read).
     static std::vector<std::string> characterNames();

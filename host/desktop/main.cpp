@@ -256,6 +256,12 @@ int main(int argc, char** argv)
         }
     };
 
+    // Played by hand in a window, the hook has nothing to do: without one the loop sleeps while
+    // the game is idle.
+    if (!options.headless && !options.stage && !script && !options.runFor) {
+        run.onFrame = nullptr;
+    }
+
     // Banners, dialogs, sharing and analytics for a player at a computer.
     engine::HostBridge::setCurrent(std::make_unique<DesktopHost>());
     AppDelegate app;

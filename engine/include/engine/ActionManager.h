@@ -28,6 +28,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Whether the next tick steps an action (paused targets' actions do not count).
+    bool hasRunningActions() const;
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

@@ -20,8 +20,10 @@ struct ApplicationOptions {
     bool headless = false;
     // Stop after this much game time; 0 runs until the window is closed or the director ends.
     double runForSeconds = 0.0;
-    // Called at the start of every frame with the frame's number (0 first), before input and
-    // the director's tick. Script players drive the game from here.
+    // Called at the start of every frame with the frame's number (0 first), once the input
+    // since the last frame is handled, before the director's tick. Script players drive the game from here. A windowed run with
+    // a hook ticks at every interval, idle or not, so the hook sees every frame; one without
+    // sleeps while nothing needs a frame.
     std::function<void(std::uint64_t frame)> onFrame;
     // The frame size the view should have, in pixels; 0 × 0 means the design size of `app`, or
     // the engine's default frame without one (the window is then fitted to the display).
@@ -39,8 +41,14 @@ struct ApplicationOptions {
 // The desktop main loop over SDL. Input becomes touches in design coordinates, window changes
 // reach the render view, minimise and focus become background and foreground, and the
 // director ticks on a fixed step of the animation interval. Between ticks the loop sleeps in
-// SDL_WaitEventTimeout, so an idle game costs next to no CPU. When the loop ends the delegate
-// hears applicationWillTerminate before the engine shuts down.
+// SDL's event wait. While nothing needs a frame (Director::nextFrameDue: no redraw, action,
+// touch, scene change or posted task) a windowed loop without an onFrame hook sleeps on, until
+// input, a task posted to the main thread (the post wakes it) or the scheduler's next timer,
+// so an idle game costs about nothing. The time it slept counts for the timers only
+// (Director::passIdleTime): a timer fires on the clock, and an action started by the input
+// that woke the loop starts from its beginning. Headless runs never sleep: their clock is the
+// fixed step. When the loop ends the delegate hears applicationWillTerminate before the engine
+// shuts down.
 //
 // A windowed run without a frame size in its options opens at the identity's preferred scale
 // or, when it remembers the window, where the last run left it (size, place and full screen,

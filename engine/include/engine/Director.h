@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/RefPtr.h"
@@ -83,6 +84,18 @@ public:
     // One frame: start the next scene, run main-thread tasks, tick the scheduler (updates,
     // timers, actions), draw if anything changed, drain the autorelease pool.
     void mainLoop(float dt);
+    // How long a main loop may sleep before its next frame has work, in seconds from the last
+    // tick: 0 while the next frame has something to do (a redraw, a scene change, an action,
+    // a touch in progress, a main-thread task, a texture sweep, a timer due, the frame after
+    // one that drew), the time to the scheduler's earliest timer while only timers wait, and
+    // none while nothing is scheduled or the animation is stopped (then only input or a posted
+    // task makes work). Per-frame updates never keep a loop awake (see Scheduler).
+    std::optional<double> nextFrameDue() const;
+    // Time a loop slept without ticking because nothing needed a frame. The timers count it,
+    // so they fire on the clock however long the loop slept; actions and updates do not (none
+    // ran meanwhile, and an action started by the input that woke the loop starts from its
+    // beginning). Part of the total time.
+    void passIdleTime(double seconds);
     // Draws the current frame now, dirty or not (screenshots).
     void drawScene();
     // Runs `task` on the main thread right after the next frame is drawn (and makes sure there
@@ -103,7 +116,7 @@ public:
     // Frames actually drawn by mainLoop since start (idle frames are skipped).
     std::uint64_t getDrawnFrameCount() const { return drawnFrames_; }
     std::uint64_t getTotalFrames() const { return totalFrames_; }
-    // Seconds of game time ticked since start.
+    // Seconds of game time since start: the ticks and the idle time a loop slept through.
     double getTotalTime() const { return totalTime_; }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
@@ -116,6 +129,8 @@ private:
     ~Director();
     void applyNextScene();
     void tearDownScenes();
+    // Whether a frame now would draw.
+    bool drawPending() const;
 
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> runningScene_;
@@ -135,6 +150,9 @@ private:
     bool dirty_ = true;
     bool drawingEnabled_ = true;
     bool sweepTextures_ = false;
+    // A drawn frame is followed by one more, so that per-frame callbacks see what its changes
+    // led to (a scene that took over at the end of the tick).
+    bool followUp_ = false;
     std::uint64_t drawnFrames_ = 0;
     std::uint64_t totalFrames_ = 0;
     double totalTime_ = 0.0;

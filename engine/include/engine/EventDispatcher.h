@@ -58,6 +58,8 @@ public:
     // While off, new touches are ignored (the director turns it off during transitions).
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
+    // A touch that a listener took is in progress (a finger or the mouse button is down).
+    bool hasTouchInProgress() const { return !touches_.empty(); }
 
     std::size_t getListenerCount() const { return listeners_.size(); }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ class Node;
 // Targets are nodes, not owned: a node unschedules itself when it is cleaned up or destroyed.
 // While a callback runs its target is retained, so a node may remove itself from inside its
 // own callback. Callbacks scheduled during a tick first run at the next tick.
+//
+// Timers keep to the clock, ticked or not: time the loop sleeps through (passTime) counts for
+// them as ticks do. Per-frame callbacks (updates, and timers of interval 0 after their first
+// call) run with the frames there are and never ask for one: what they change marks the scene
+// for a redraw, and that brings the next frame.
 class Scheduler {
 public:
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
@@ -41,6 +47,15 @@ public:
     void resumeTarget(const Node* target);
 
     void update(float dt);
+
+    // Seconds until the earliest timer call that waits for its time (a first call, or the next
+    // call of a timer with an interval) is due, counted from the last tick; 0 when one is due
+    // at the next tick. None while no such call is scheduled (paused timers do not count).
+    std::optional<double> nextDue() const;
+    // Time that passed without a tick. Every running timer counts it towards its next call,
+    // which comes with the next tick once due (one call at most, however long the time);
+    // updates do not see it.
+    void passTime(double seconds);
 
 private:
     struct Timer;

@@ -93,6 +93,11 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
         }));
 }
 
+bool ActionManager::hasRunningActions() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& entry) { return !entry.removed && !entry.paused; });
+}
+
 void ActionManager::pauseTarget(const Node* target) {
     for (Entry& entry : entries_) {
         if (entry.target == target) {

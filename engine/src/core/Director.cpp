@@ -201,6 +201,7 @@ void Director::purge() {
     animating_ = true;
     dirty_ = true;
     sweepTextures_ = false;
+    followUp_ = false;
     drawnFrames_ = 0;
     totalFrames_ = 0;
     totalTime_ = 0.0;
@@ -266,16 +267,44 @@ void Director::mainLoop(float dt) {
 
     ++totalFrames_;
     totalTime_ += static_cast<double>(dt);
-    // With drawing off, a frame is still drawn for whoever waits to read its pixels.
-    if (dirty_ && renderView_ && !ended_ && (drawingEnabled_ || !afterDraw_.empty())) {
+    const bool draws = drawPending();
+    if (draws) {
         drawScene();
         ++drawnFrames_;
     }
+    followUp_ = draws;
     AutoreleasePool::current().drain();
     if (sweepTextures_) {
         sweepTextures_ = false;
         TextureCache::getInstance()->removeUnusedTextures();
     }
+}
+
+bool Director::drawPending() const {
+    // With drawing off, a frame is still drawn for whoever waits to read its pixels.
+    return dirty_ && renderView_ && !ended_ && (drawingEnabled_ || !afterDraw_.empty());
+}
+
+std::optional<double> Director::nextFrameDue() const {
+    if (!animating_) {
+        return std::nullopt;
+    }
+    const bool tearDown = ended_ && (runningScene_ || !stack_.empty());
+    // A touch in progress keeps the frames coming: a scroll view times a drag by them.
+    if (tearDown || nextScene_ || drawPending() || followUp_ || sweepTextures_ ||
+        actionManager_->hasRunningActions() || eventDispatcher_->hasTouchInProgress() ||
+        !MainThreadQueue::shared().empty()) {
+        return 0.0;
+    }
+    return scheduler_->nextDue();
+}
+
+void Director::passIdleTime(double seconds) {
+    if (seconds <= 0.0) {
+        return;
+    }
+    scheduler_->passTime(seconds);
+    totalTime_ += seconds;
 }
 
 void Director::drawScene() {

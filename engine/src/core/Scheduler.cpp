@@ -31,6 +31,11 @@ struct Scheduler::Timer {
     double elapsed = 0.0;
     bool paused;
     bool removed = false;
+
+    // Seconds from the last call (or the start) to the next one.
+    double wait() const { return calls == 0 && delay > 0.0 ? delay : interval; }
+    // A timer of interval 0 after its first call runs with every tick.
+    bool perFrame() const { return calls > 0 && interval <= 0.0; }
 };
 
 Scheduler::Scheduler() = default;
@@ -151,6 +156,38 @@ void Scheduler::resumeTarget(const Node* target) {
     }
 }
 
+std::optional<double> Scheduler::nextDue() const {
+    std::optional<double> earliest;
+    for (const Timer& timer : timers_) {
+        if (timer.removed || timer.paused || timer.perFrame()) {
+            continue;
+        }
+        // The same slack as update(): a call this close to its time is due.
+        const double left = std::max(0.0, timer.wait() - timer.elapsed - kTimeEpsilon);
+        if (!earliest || left < *earliest) {
+            earliest = left;
+        }
+    }
+    return earliest;
+}
+
+void Scheduler::passTime(double seconds) {
+    if (seconds <= 0.0) {
+        return;
+    }
+    for (Timer& timer : timers_) {
+        if (timer.removed || timer.paused) {
+            continue;
+        }
+        timer.elapsed += seconds;
+        // However long the sleep, a timer owes one call for it at most, as the loop's restart
+        // after a stall makes it owe none: a repeating timer never races to catch up.
+        if (!timer.perFrame() && timer.wait() > 0.0) {
+            timer.elapsed = std::min(timer.elapsed, timer.wait());
+        }
+    }
+}
+
 void Scheduler::update(float dt) {
     ticking_ = true;
 
@@ -172,7 +209,7 @@ void Scheduler::update(float dt) {
         }
         Timer& timer = timers_[i];
         timer.elapsed += static_cast<double>(dt);
-        const double wait = timer.calls == 0 && timer.delay > 0.0 ? timer.delay : timer.interval;
+        const double wait = timer.wait();
         if (timer.elapsed + kTimeEpsilon < wait) {
             continue;
         }

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,8 @@ namespace engine {
 namespace {
 
 constexpr int kMouseTouchId = 0;
+// The longest an idle loop sleeps in one wait, whatever its timers say.
+constexpr double kLongestSleepSeconds = 3600.0;
 // The frame of an application that names no design size.
 constexpr Size kDefaultFrameSize{800.0f, 600.0f};
 
@@ -43,6 +47,15 @@ struct AppState {
 AppState& state() {
     static AppState s;
     return s;
+}
+
+// The event that wakes a loop asleep in SDL's wait when work is posted to the main thread.
+Uint32 wakeEventType() {
+    static const Uint32 type = [] {
+        const Uint32 registered = SDL_RegisterEvents(1);
+        return registered == std::numeric_limits<Uint32>::max() ? Uint32{SDL_USEREVENT} : registered;
+    }();
+    return type;
 }
 
 // The window a windowed run opens: the last run's (when it is remembered), on the displays
@@ -80,8 +93,94 @@ struct Application::Loop {
     // Windowed runs keep the window's placement in the store as it changes.
     bool rememberWindow = false;
     std::optional<WindowPlacement> remembered;
+    // While nothing needs a frame, wait for input or the next timer instead of every tick.
+    bool sleepWhenIdle = false;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    // When the next frame is due; the last one ran a step before (or at a restart after a stall).
+    Uint64 nextTick = 0;
 
     explicit Loop(ApplicationDelegate& d) : delegate(d) {}
+
+    Uint64 toCounter(double seconds) const {
+        return static_cast<Uint64>(seconds * static_cast<double>(frequency));
+    }
+    double toSeconds(Uint64 counter) const {
+        return static_cast<double>(counter) / static_cast<double>(frequency);
+    }
+
+    // When the next frame is due: the next tick while the director has work for it, else its
+    // next timer (none: nothing is scheduled), or the end of the run (`runForLeft` seconds from
+    // the last tick; negative: none). Whether the loop is idle, asleep past the next tick.
+    std::optional<Uint64> nextFrameAt(Uint64 stepTicks, double runForLeft, bool& idle) const {
+        idle = false;
+        if (!sleepWhenIdle || !director->isAnimating()) {
+            return nextTick;
+        }
+        std::optional<double> wait = director->nextFrameDue();
+        if (wait && *wait <= 0.0) {
+            return nextTick;
+        }
+        idle = true;
+        if (runForLeft >= 0.0) {
+            wait = std::min(wait.value_or(runForLeft), runForLeft);
+        }
+        if (!wait) {
+            return std::nullopt;
+        }
+        const Uint64 lastTick = nextTick - stepTicks;
+        return std::max(nextTick, lastTick + toCounter(std::min(*wait, kLongestSleepSeconds)));
+    }
+
+    // Handles input until the next frame is due. Time slept past the tick while idle counts
+    // for the director's timers; returns it in seconds.
+    double waitForFrame(float step, double runForLeft) {
+        const Uint64 stepTicks = toCounter(static_cast<double>(step));
+        double slept = 0.0;
+        SDL_Event event;
+        for (;;) {
+            bool idle = false;
+            const std::optional<Uint64> due = nextFrameAt(stepTicks, runForLeft, idle);
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (due && now >= *due) {
+                break;
+            }
+            int timeout = -1;
+            if (inBackground && !director->isAnimating()) {
+                // While in the background nothing ticks: wait for input alone.
+                timeout = 100;
+            } else if (due) {
+                timeout = static_cast<int>(std::max(1.0, std::ceil(toSeconds(*due - now) * 1000.0)));
+            }
+            const bool got = SDL_WaitEventTimeout(&event, timeout) != 0;
+            if (idle) {
+                // Counted before the input is handled: a timer it schedules starts from now.
+                const Uint64 woke = SDL_GetPerformanceCounter();
+                if (woke > nextTick) {
+                    const double seconds = toSeconds(woke - nextTick);
+                    director->passIdleTime(seconds);
+                    slept += seconds;
+                    runForLeft = runForLeft >= 0.0 ? std::max(0.0, runForLeft - seconds) : runForLeft;
+                    nextTick = woke;
+                }
+            }
+            if (got) {
+                handle(event);
+            }
+            if (state().quitRequested) {
+                break;
+            }
+        }
+        while (SDL_PollEvent(&event)) {
+            handle(event);
+        }
+        nextTick += stepTicks;
+        // After a stall (a debugger, a suspended laptop) start afresh instead of racing.
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now > nextTick + 5 * stepTicks) {
+            nextTick = now + stepTicks;
+        }
+        return slept;
+    }
 
     WindowRenderView* windowView() const {
         return dynamic_cast<WindowRenderView*>(director->getRenderView());
@@ -323,6 +422,15 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
         return 1;
     }
 
+    if (!options.headless) {
+        // SDL_PushEvent may be called from any thread; the loop needs no more than the wake.
+        MainThreadQueue::shared().setWakeUp([type = wakeEventType()] {
+            SDL_Event wake{};
+            wake.type = type;
+            SDL_PushEvent(&wake);
+        });
+    }
+
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(FileUtils::findResourceRoot(options.resourceRoot));
     // "" forgets an earlier choice: the default then follows this run's identity.
@@ -353,8 +461,9 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
             loop.rememberWindow = placeWindow && options.rememberWindow;
             loop.rememberPlacement();
         }
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
-        Uint64 nextTick = SDL_GetPerformanceCounter();
+        // A hook sees every frame (a script player counts them): a run with one ticks on.
+        loop.sleepWhenIdle = !options.headless && !options.onFrame;
+        loop.nextTick = SDL_GetPerformanceCounter();
         std::uint64_t frame = 0;
         double gameTime = 0.0;
 
@@ -365,36 +474,9 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
             // The interval may change at run time (the game sets it at launch).
             const float step = std::max(1e-3f, director->getAnimationInterval());
             if (!options.headless) {
-                // Sleep until the next tick unless input arrives first.
-                SDL_Event event;
-                for (;;) {
-                    const Uint64 now = SDL_GetPerformanceCounter();
-                    if (now >= nextTick) {
-                        break;
-                    }
-                    const Uint64 waitMs = (nextTick - now) * 1000 / frequency;
-                    // While in the background nothing ticks: wait for input alone.
-                    const int timeout = loop.inBackground && !director->isAnimating()
-                                            ? 100
-                                            : static_cast<int>(std::max<Uint64>(waitMs, 1));
-                    if (SDL_WaitEventTimeout(&event, timeout)) {
-                        loop.handle(event);
-                    }
-                    if (app.quitRequested) {
-                        break;
-                    }
-                }
-                while (SDL_PollEvent(&event)) {
-                    loop.handle(event);
-                }
-                const auto stepTicks =
-                    static_cast<Uint64>(static_cast<double>(step) * static_cast<double>(frequency));
-                nextTick += stepTicks;
-                // After a stall (a debugger, a suspended laptop) start afresh instead of racing.
-                const Uint64 now = SDL_GetPerformanceCounter();
-                if (now > nextTick + 5 * stepTicks) {
-                    nextTick = now + stepTicks;
-                }
+                const double runForLeft =
+                    options.runForSeconds > 0.0 ? options.runForSeconds - gameTime : -1.0;
+                gameTime += loop.waitForFrame(step, runForLeft);
             } else {
                 // SDL turns SIGTERM and SIGINT into SDL_QUIT: a headless run ends cleanly on them,
                 // with the store flushed below. It reads no other event.
@@ -428,6 +510,7 @@ int Application::run(ApplicationDelegate& delegate, const ApplicationOptions& op
     KeyValueStore::closeShared();
     director->setRenderView(nullptr);
     endDisplayFaultWatch();
+    MainThreadQueue::shared().setWakeUp(nullptr);
     SDL_Quit();
     return exitCode;
 }
