@@ -163,6 +163,8 @@ def make_images(only=None):
     fallbacks = illust.FALLBACKS
     if fallbacks:
         print("illustrations drawn without data (generic fallback): " + ", ".join(sorted(set(fallbacks))))
+    if illust.CLIPPED:
+        print("texts that did not fit on their illustration: " + " / ".join(illust.CLIPPED))
     return sorted(pics)
 
 
