@@ -350,6 +350,9 @@ class SizeRuleTest(unittest.TestCase):
             ("image/profile/profile_btn_7.png", (600, 101), True),
             ("image/icon/icon_140.png", (130, 130), False),
             ("image/icon/icon_140.png", (70, 70), True),        # would pull the tail off the bubble
+            ("image/header/btn_skip.png", (64, 80), False),
+            ("image/header/btn_skip.png", (72, 80), True),       # would push the title off its centre
+            ("image/play/display_hukidashi.png", (440, 120), True),  # the waiting look moves the reserve
         ]
         for rel, size, bad in cases:
             with self.subTest(rel=rel, size=size):

@@ -163,6 +163,26 @@ class Canvas:
             self.text((x, first + k * step), ln, sz, fill, kind=kind, anchor=anchor[0] + "m", **kw)
         return sz, lines, height
 
+    def text_narrowed(self, xy, s, size, fill, max_w, kind="bold", least=0.84, **kw):
+        """Draws one short line centred on xy; when it is wider than max_w its letters are narrowed
+        (as a sign painter would) down to `least` of their width, and only then made smaller."""
+        tw, _ = text_size(s, size, kind)
+        squeeze = 1.0 if tw <= max_w else max(least, max_w / tw)
+        while size > 6 and tw * squeeze > max_w:
+            size -= 0.5
+            tw = text_size(s, size, kind)[0]
+        if squeeze == 1.0:
+            self.text(xy, s, size, fill, kind=kind, **kw)
+            return size
+        pad = size
+        strip = Canvas(tw + 2 * pad, size * 2 + 2 * pad, ss=self.ss)
+        strip.text((strip.w / 2, strip.h / 2), s, size, fill, kind=kind, **kw)
+        img = strip.img.resize((max(1, int(strip.img.width * squeeze)), strip.img.height), Image.LANCZOS)
+        layer = self._layer()
+        layer.alpha_composite(img, (self.px(xy[0]) - img.width // 2, self.px(xy[1]) - img.height // 2))
+        self._blend(layer)
+        return size
+
     def text_width(self, s, size, kind="bold"):
         return text_size(s, size, kind)[0]
 
