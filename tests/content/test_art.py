@@ -150,13 +150,14 @@ class PictureBreakTest(unittest.TestCase):
     NOT_STARTERS = linebreak.NOT_STARTERS | linebreak.HANGING | set("…")
 
     def test_names_and_prices_stay_whole_on_a_receipt(self):
-        # the shop's name used to wrap as ドラッグス / トアサクラ, ショッピ / ングモール, ベーカ / リーカフェ,
-        # and a line of small print as お買い上げ2,000 / 円以上…
+        # the shop's name used to wrap as ドラッグス / トアサクラ, カフェレス / トランミモザ,
+        # ショッピ / ングモール, ベーカ / リーカフェ, and a line of small print as お買い上げ2,000 / 円以上…
         cases = [
-            ({"shop": "ドラッグストアサクラ", "size": [300, 400]}, "ドラッグストア"),
+            ({"shop": "ドラッグストアサクラ", "size": [240, 400]}, "ドラッグストア"),      # two words: between them
+            ({"shop": "カフェレストランミモザ", "size": [360, 400]}, "カフェレストランミモザ"),  # one: smaller
             ({"shop": "ショッピングモール", "size": [300, 400]}, "ショッピング"),
             ({"shop": "ベーカリーカフェ", "size": [220, 400]}, "ベーカリー"),
-            ({"shop": "喫茶ミモザ", "lines": ["お買い上げ2,000円以上で2時間無料"], "size": [280, 400]}, "2,000円"),
+            ({"shop": "喫茶ミモザ", "lines": ["お買い上げ2,000円以上で2時間無料"], "size": [240, 400]}, "2,000円"),
         ]
         for data, whole in cases:
             with self.subTest(whole=whole), drawn_texts() as seen:
@@ -179,6 +180,21 @@ class PictureBreakTest(unittest.TestCase):
                     if len(text) > 1:
                         self.assertNotIn(text[0], self.NOT_STARTERS, text)
                         self.assertNotIn(text[-1], linebreak.OPENING, text)
+
+
+class CastCardTest(unittest.TestCase):
+    def test_a_long_profile_is_written_whole(self):
+        # the list's card kept the first 26 characters, cutting フリージャーナリスト兼ドキュメンタリー… mid-word
+        from artlib import screens
+        person = {"name": "早瀬", "gender": "m", "profile": "32歳 / フリージャーナリスト兼ドキュメンタリー監督 / 情報通",
+                  "words": ["取材のためなら、どこへでも行くよ。ドキュメンタリーのためなら、なおさらだ。次の現場は遠いけどね"]}
+        with drawn_texts() as seen:
+            screens.profile_button(1, person, {1: person})
+        self.assertIn("32歳 / フリージャーナリスト兼ドキュメンタリー監督", [t for t, _ in seen])
+        with drawn_texts() as seen:
+            screens.detail_words(person)
+        said = "".join(t for t, _ in seen if t.startswith("「") or t.endswith("」") or "ドキュメンタリーの" in t)
+        self.assertEqual(said, "「" + person["words"][0] + "」")
 
 
 class FitLinesTest(unittest.TestCase):

@@ -1015,7 +1015,7 @@ def _napkin(c, box, word):
     c.line([(x0 + 4, (y0 + y1) / 2 + 6), (x1 - 4, (y0 + y1) / 2 + 10)], "#e3e7ee", 2)
     glyphs.star(c, x0 + 22, y0 + 22, 9, "#e8a33d")
     c.circle(x0 + 22, y0 + 22, 5, fill="#f6c95c")
-    c.text_block((x0 + 40, (y0 + y1) / 2), word, 19, x1 - x0 - 48, "#8a3b2a", kind="serif", max_lines=2,
+    c.text_block((x0 + 38, (y0 + y1) / 2), word, 22, x1 - x0 - 42, "#8a3b2a", kind="serif", max_lines=2,
                  anchor="lm", leading=1.15)
 
 
