@@ -53,15 +53,22 @@ def shrink(img, k):
 
 
 def cell(rel, before, after):
-    parts = [shrink(backdrop(before), SCALE) if before else None, shrink(backdrop(after), SCALE),
-             shrink(backdrop(after), CHAT)]
-    w = sum(p.width if p else parts[1].width for p in parts) + GAP * 2
+    """Before and after (small interface pieces twice their size), and a chat picture at half size."""
+    k = 2.0 if max(after.size) <= 200 else SCALE
+    parts = [shrink(backdrop(before), k) if before else None, shrink(backdrop(after), k)]
+    labels = ["before", "after"] if k == SCALE else ["before (2x)", "after (2x)"]
+    if rel.startswith("image/illust/"):
+        parts.append(shrink(backdrop(after), CHAT))
+        labels.append("in the chat (50 %)")
+    title = rel[len("image/"):]
+    w = max(sum(p.width if p else parts[1].width for p in parts) + GAP * (len(parts) - 1),
+            int(ImageDraw.Draw(Image.new("L", (1, 1))).textlength(title, font=font("bold", 18))) + 8)
     h = max(p.height for p in parts if p) + 44
     img = Image.new("RGB", (w, h), BG)
     d = ImageDraw.Draw(img)
-    d.text((0, 4), rel[len("image/"):], font=font("bold", 18), fill=INK)
+    d.text((0, 4), title, font=font("bold", 18), fill=INK)
     x = 0
-    for label, p in zip(("before", "after", "in the chat (50 %)"), parts):
+    for label, p in zip(labels, parts):
         d.text((x, 26), label, font=font("regular", 14), fill=(99, 108, 125))
         if p:
             img.paste(p, (x, 44))
