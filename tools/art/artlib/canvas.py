@@ -370,12 +370,13 @@ def _wrap(s, size, max_w, kind):
 
 def fit_lines(s, size, max_w, kind="regular", max_lines=None, min_size=None):
     """(size, lines): s broken into lines no wider than max_w, at the largest size from `size` down to
-    min_size (by default three quarters of it) at which no line has to end inside a word (a katakana
-    run, a Latin word, a number with its unit) and no more than max_lines lines are needed.
+    min_size (by default three quarters of it) at which every line ends between phrases (not inside
+    a word, a katakana run, a number with its unit or a name of Latin words) and no more than
+    max_lines lines are needed.
 
-    A text that breaks inside a word at every size in that range is drawn at the largest one that
-    keeps within max_lines and breaks it least badly; one that needs more lines even at min_size goes smaller still, so that
-    nothing is ever left out.
+    When every size in that range has to break inside something, the largest one that breaks least
+    badly within max_lines is taken; a text that needs more lines even at min_size goes smaller
+    still, so that nothing is ever left out.
     """
     size = int(round(size))
     low = int(round(min_size)) if min_size else max(10, int(round(size * 0.75)))

@@ -35,7 +35,7 @@ KNOWN = {"kind", "size", "title", "subtitle", "date", "time", "lines", "items", 
          "caption", "clue", "colours", "colors", "highlight", "app", "messages", "events", "place", "shop",
          "store", "from", "to", "seat", "sign", "name", "note", "characters", "chara_ids", "mood", "stem",
          "objects", "weather", "year", "month", "start_weekday", "days", "text", "description", "tap",
-         "layout"}
+         "layout", "look"}
 
 
 def load(stem):

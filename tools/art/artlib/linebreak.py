@@ -3,7 +3,9 @@
 The game's labels break lines with libunibreak's Japanese rules, and keep small kana and ー off a
 line's start. Pictures follow the same rules, through the same library, and go further, as a
 typesetter would: a line ends at punctuation or between phrases (bunsetsu, found with MeCab), and
-only when nothing else fits inside a phrase or a word.
+only when nothing else fits inside a phrase, then between the words of a katakana or kanji run,
+then inside a word or a number with its sign and unit. Even a cut forced by a narrow line keeps
+small kana, ー and closing marks off a line's start and opening brackets off its end.
 """
 import ctypes
 import ctypes.util
@@ -130,6 +132,12 @@ def phrase_starts(text):
     return starts
 
 
+@lru_cache(maxsize=4096)
+def word_starts(text):
+    """Indices of text at which one of MeCab's words begins."""
+    return frozenset(at for at, *_ in _tokens(text))
+
+
 def _digit(ch):
     return "0" <= ch <= "9" or "０" <= ch <= "９"
 
@@ -139,7 +147,7 @@ def _in_number(before, after):
     if before in NUMBER_SIGNS and _digit(after):
         return True
     if _digit(before):
-        return not after.isspace() and after not in OPENING and after not in "・〜~-－‐"
+        return not after.isspace() and after not in OPENING and after not in "・〜～~-－‐"
     return False
 
 
@@ -158,7 +166,7 @@ def penalties(text):
     """penalties(text)[k] for 0 < k < len(text): the cost of ending a line before text[k]."""
     ok = allowed(text)
     starts = phrase_starts(text)
-    words = {at for at, *_ in _tokens(text)}
+    words = word_starts(text)
     out = [FORCED] * (len(text) + 1)
     for k in range(1, len(text)):
         before, after = text[k - 1], text[k]
@@ -172,14 +180,12 @@ def penalties(text):
             back = text[:k].rstrip()
             if back.endswith(("/", "／")) or back[-1:] in SENTENCE_END:
                 out[k] = AFTER_SENTENCE
+            elif before == "\u3000":
+                out[k] = AFTER_COMMA  # a wide space parts the entries of a list
+            elif _script(back[-1:] or " ") == "latin" and _script(after) == "latin":
+                out[k] = LATIN_SPACE
             else:
-                # a wide space parts the entries of a list, a narrow one the words of an entry; two
-                # Latin words in a row are often one name (MAISON ROSE)
-                if before == "\u3000":
-                    out[k] = AFTER_COMMA
-                else:
-                    latin = _script(back[-1:] or " ") == "latin" and _script(after) == "latin"
-                    out[k] = LATIN_SPACE if latin else AFTER_SPACE
+                out[k] = AFTER_SPACE
         elif before in SENTENCE_END:
             out[k] = AFTER_SENTENCE
         elif before in COMMAS:
@@ -213,8 +219,7 @@ def bad_cut(text, k):
 def forced_cost(text, k):
     """The cost of cutting before text[k] when no break the rules allow fits: a cut between two words
     is better than one inside a word, and either is far better than a bad cut."""
-    words = {at for at, *_ in _tokens(text)}
-    return FORCED + (0 if k in words else IN_WORD) + (FORCED if bad_cut(text, k) else 0)
+    return FORCED + (0 if k in word_starts(text) else IN_WORD) + (FORCED if bad_cut(text, k) else 0)
 
 
 # Punctuation that may hang past the line's end rather than start the next line.
