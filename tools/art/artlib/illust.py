@@ -1674,7 +1674,8 @@ def screen(data, cast):
     if app and title:
         if banner:
             # a game's result or a big word on the screen: large, in gold
-            c.text((w / 2, y + 34), title, fit_lines(title, 60, w - 50, "bold", max_lines=1)[0], "#ffd166", stroke=4, stroke_fill="#7a4a00")
+            c.text((w / 2, y + 34), title, fit_lines(title, 60, w - 50, "bold", max_lines=1)[0], "#ffd166",
+                   stroke=4, stroke_fill="#7a4a00")
             y += 90
         else:
             _, _, th = c.text_block((w / 2, y - 12), title, 25, w - 50, ink, max_lines=2, min_size=18, anchor="mt",
