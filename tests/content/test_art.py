@@ -1,14 +1,19 @@
 """The art generator's rules that decide whether a picture can be trusted: calendars that show the
-right weekdays, lines that keep Latin words whole, the ids and pictures the content asks for, the
-asset check's size rules, byte-identical output and a generic picture for data it cannot read.
+right weekdays, lines that keep Latin words whole and Japanese words, prices and names unbroken in
+every picture, things the chat relies on drawn as the things, clues large enough for the chat's half
+size, the ids and pictures the content asks for, the asset check's size rules, byte-identical output
+and a generic picture for data it cannot read.
 
 Run: /usr/bin/python3 -m unittest -v tests/content/test_art.py
 """
+import json
 import os
 import pathlib
+import re
 import sys
 import tempfile
 import unittest
+from contextlib import contextmanager
 
 ART = pathlib.Path(__file__).resolve().parents[2] / "tools" / "art"
 sys.path.insert(0, str(ART))
@@ -16,8 +21,24 @@ sys.path.insert(0, str(ART))
 from PIL import Image  # noqa: E402
 
 import check_assets  # noqa: E402
-from artlib import avatar, canvas, illust  # noqa: E402
+from artlib import avatar, canvas, illust, linebreak  # noqa: E402
 from artlib import required as R  # noqa: E402
+
+
+@contextmanager
+def drawn_texts():
+    """Records (text, size) of every line written on any canvas while the block runs."""
+    seen = []
+    original = canvas.Canvas.text
+
+    def record(self, xy, s, size, fill, **kw):
+        seen.append((s, size))
+        return original(self, xy, s, size, fill, **kw)
+    canvas.Canvas.text = record
+    try:
+        yield seen
+    finally:
+        canvas.Canvas.text = original
 
 
 class CalendarTest(unittest.TestCase):
@@ -123,6 +144,182 @@ class JapaneseWrapTest(unittest.TestCase):
         self.assertEqual(lines[-1], "元刑事。口は悪いが面倒見はいい")
 
 
+class PictureBreakTest(unittest.TestCase):
+    """Every text written into a picture breaks by the same rules, whichever drawing path writes it."""
+
+    NOT_STARTERS = linebreak.NOT_STARTERS | linebreak.HANGING | set("…")
+
+    def test_names_and_prices_stay_whole_on_a_receipt(self):
+        # the shop's name used to wrap as ドラッグス / トアサクラ, カフェレス / トランミモザ,
+        # ショッピ / ングモール, ベーカ / リーカフェ, and a line of small print as お買い上げ2,000 / 円以上…
+        cases = [
+            ({"shop": "ドラッグストアサクラ", "size": [240, 400]}, "ドラッグストア"),      # two words: between them
+            ({"shop": "カフェレストランミモザ", "size": [360, 400]}, "カフェレストランミモザ"),  # one: smaller
+            ({"shop": "ショッピングモール", "size": [300, 400]}, "ショッピング"),
+            ({"shop": "ベーカリーカフェ", "size": [220, 400]}, "ベーカリー"),
+            ({"shop": "喫茶ミモザ", "lines": ["お買い上げ2,000円以上で2時間無料"], "size": [240, 400]}, "2,000円"),
+        ]
+        for data, whole in cases:
+            with self.subTest(whole=whole), drawn_texts() as seen:
+                illust.receipt(dict(data, kind="receipt"), {})
+                lines = [t for t, _ in seen]
+                self.assertTrue(any(whole in ln for ln in lines), f"{whole} split in {lines}")
+
+    def test_every_line_of_every_illustration_keeps_the_rules(self):
+        # the content as the writers left it: no line starts with a small kana, ー or a closing mark,
+        # none ends on an opening bracket, and every text finds room on its picture
+        stems = sorted(p.stem for p in (R.CONTENT / "illust").glob("*.json"))
+        self.assertTrue(stems)
+        cast = R.cast()
+        for stem in stems:
+            with self.subTest(stem), drawn_texts() as seen:
+                del illust.CLIPPED[:]
+                illust.draw_named(stem + ".png", cast, full=stem in illust.STORY_DEFAULTS)
+                self.assertEqual(illust.CLIPPED, [])
+                for text, _ in seen:
+                    if len(text) > 1:
+                        self.assertNotIn(text[0], self.NOT_STARTERS, text)
+                        self.assertNotIn(text[-1], linebreak.OPENING, text)
+
+
+class CastCardTest(unittest.TestCase):
+    def test_a_long_profile_is_written_whole(self):
+        # the list's card kept the first 26 characters, cutting フリージャーナリスト兼ドキュメンタリー… mid-word
+        from artlib import screens
+        person = {"name": "早瀬", "gender": "m", "profile": "32歳 / フリージャーナリスト兼ドキュメンタリー監督 / 情報通",
+                  "words": ["取材のためなら、どこへでも行くよ。ドキュメンタリーのためなら、なおさらだ。次の現場は遠いけどね"]}
+        with drawn_texts() as seen:
+            screens.profile_button(1, person, {1: person})
+        self.assertIn("32歳 / フリージャーナリスト兼ドキュメンタリー監督", [t for t, _ in seen])
+        with drawn_texts() as seen:
+            screens.detail_words(person)
+        said = "".join(t for t, _ in seen if t.startswith("「") or t.endswith("」") or "ドキュメンタリーの" in t)
+        self.assertEqual(said, "「" + person["words"][0] + "」")
+
+
+class FitLinesTest(unittest.TestCase):
+    def test_smaller_before_broken_inside_a_word(self):
+        # (text, size, width, lines at most, what must stay on one line)
+        cases = [
+            ("カフェレストランミモザ", 28, 250, 2, "カフェレストランミモザ"),   # one word to MeCab
+            ("ドラッグストアサクラ", 28, 230, 2, "ドラッグストア"),             # or broken between its words
+            ("¥12,800（税込）", 40, 140, 2, "¥12,800"),                        # the number, then (税込)
+            ("飲み放題コース\u00a0×6", 22, 210, 2, "コース\u00a0×6"),
+            ("本日のおすすめ", 16, 62, 3, "おすすめ"),
+        ]
+        for text, size, width, most, whole in cases:
+            with self.subTest(text=text):
+                sz, lines = canvas.fit_lines(text, size, width, "bold", max_lines=most)
+                self.assertEqual("".join(lines).replace(" ", ""), text.replace(" ", ""))
+                self.assertLessEqual(len(lines), most)
+                self.assertTrue(any(whole in ln for ln in lines), lines)
+                for ln in lines:
+                    # closing marks may hang past the edge
+                    self.assertLessEqual(canvas.text_size(ln.rstrip("）」。"), sz, "bold")[0], width, ln)
+
+    def test_nothing_is_left_out_for_want_of_lines(self):
+        text = "東京都中央区銀座六丁目三番八号 リストランテ銀座ルーチェ本店"
+        sz, lines = canvas.fit_lines(text, 24, 120, "bold", max_lines=2)
+        self.assertLessEqual(len(lines), 2)
+        self.assertEqual("".join(lines).replace(" ", ""), text.replace(" ", ""))
+        self.assertLess(sz, 24 * 0.75)
+
+    def test_where_numbers_and_names_break(self):
+        # (text, a place inside a unit, dearer than a break between phrases; a better place, or None)
+        cases = [
+            ("お買い上げ2,000円以上で2時間無料", "2,000|円", "以上で|2時間"),
+            ("1泊2食付 20,000円／室", "円|／", "付 |20,000"),
+            ("グラス ×2", "×|2", "グラス |×"),
+            ("MAISON ROSE 銀座店", "MAISON |ROSE", "ROSE |銀座店"),
+            ("第61873号", "3|号", None),
+            ("ドラッグストアサクラ", "ドラッグス|トア", "ドラッグストア|サクラ"),
+        ]
+        for text, inside, better in cases:
+            with self.subTest(text=text):
+                pen = linebreak.penalties(text)
+
+                def at(mark):
+                    return pen[text.index(mark.replace("|", "")) + mark.index("|")]
+                self.assertGreater(at(inside), linebreak.PHRASE)
+                if better:
+                    self.assertLess(at(better), at(inside))
+
+    def test_a_wide_space_parts_a_list(self):
+        text = "早＝早番 9:00〜17:00　遅＝遅番 15:00〜23:00"
+        pen = linebreak.penalties(text)
+        self.assertLess(pen[text.index("遅＝")], pen[text.index("9:00")])
+
+
+class PhotoThingsTest(unittest.TestCase):
+    """Things the chat relies on are drawn as the things, their words on them, not as labels."""
+
+    @contextmanager
+    def labels(self):
+        seen = []
+        original = illust._objects
+
+        def record(c, box, data):
+            seen.extend(texts for texts in illust.texts(data.get("objects")))
+            return original(c, box, data)
+        illust._objects = record
+        try:
+            yield seen
+        finally:
+            illust._objects = original
+
+    def test_things_carry_their_words(self):
+        # (objects of a photo, words that must be written on the thing, at least this large)
+        cases = [
+            (["花柄のシルクスカーフ", "値札「¥12,800（税込）」", "値札「MAISON ROSE 銀座店」"], ["¥12,800", "銀座店"], 22),
+            (["赤いポロシャツの制服", "胸の白い名札「田中」"], ["田中"], 24),
+            (["白いスポーツカー", "ナンバー「品川 300 わ 12-34」"], ["わ", "12-34"], 24),
+            (["ハイボールのグラス", "猫の形の手作りコースター", "カウンター"], [], 0),
+            (["ワイングラス二つ", "片方のグラスのふちに赤い口紅のあと", "ソファの上のピンクのハンドバッグ"], [], 0),
+            (["パスポート「SAKURAI YUI」"], ["SAKURAI YUI"], 20),
+            (["ケーキの上のプレート「Happy Birthday」"], ["Happy"], 12),
+            (["チケットの半券「12/24 港アリーナ」"], ["港アリーナ"], 18),
+        ]
+        for objs, words, least in cases:
+            with self.subTest(objs=objs), self.labels() as labelled, drawn_texts() as seen:
+                illust.photo({"kind": "photo", "objects": objs, "characters": [0]}, R.cast())
+                self.assertEqual(labelled, [], "drawn as labels")
+                for word in words:
+                    sizes = [size for text, size in seen if word in text]
+                    self.assertTrue(sizes, f"{word} is not on the picture")
+                    self.assertGreaterEqual(max(sizes), least, word)
+
+    def test_a_parking_ticket_is_a_ticket_with_big_times(self):
+        data = illust.load("ill_052")
+        with drawn_texts() as seen:
+            illust.receipt(data, {})
+        for time in ("13:02", "19:48"):
+            self.assertGreaterEqual(max(size for text, size in seen if time in text), 28, time)
+        self.assertTrue(any(text == "P" for text, _ in seen), "no parking sign")
+
+
+class HalfSizeTest(unittest.TestCase):
+    """The chat shows pictures at half size: what a clue asks to be readable is written at least 20
+    units high (10 pixels in the chat)."""
+
+    def test_clues_read_at_half_size(self):
+        cast = R.cast()
+        checked = 0
+        for path in sorted((R.CONTENT / "illust").glob("ill_*.json")):
+            data = json.loads(path.read_text(encoding="utf-8"))
+            shown = json.dumps({k: v for k, v in data.items() if k not in ("clue", "description")},
+                               ensure_ascii=False)
+            for piece in re.findall(r"(?:^|[\s(])'([^']+)'", str(data.get("clue", ""))):
+                if piece not in shown:
+                    continue  # the clue names it in other words than the picture writes it
+                with self.subTest(stem=path.stem, piece=piece), drawn_texts() as seen:
+                    illust.draw_named(path.stem + ".png", cast)
+                    sizes = [size for text, size in seen if piece in text]
+                    self.assertTrue(sizes, "not drawn")
+                    self.assertGreaterEqual(max(sizes), 20)
+                    checked += 1
+        self.assertGreater(checked, 0)
+
+
 class RequiredTest(unittest.TestCase):
     def test_icons_for_every_speaker_but_the_note(self):
         lines = [{"chara_id": 16}, {"chara_id": 123}, {"chara_id": 2.0}, {"chara_id": "x"}, {}]
@@ -169,6 +366,9 @@ class SizeRuleTest(unittest.TestCase):
             ("image/profile/profile_btn_7.png", (600, 101), True),
             ("image/icon/icon_140.png", (130, 130), False),
             ("image/icon/icon_140.png", (70, 70), True),        # would pull the tail off the bubble
+            ("image/header/btn_skip.png", (64, 80), False),
+            ("image/header/btn_skip.png", (72, 80), True),       # would push the title off its centre
+            ("image/play/display_hukidashi.png", (440, 120), True),  # the waiting look moves the reserve
         ]
         for rel, size, bad in cases:
             with self.subTest(rel=rel, size=size):

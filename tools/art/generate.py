@@ -43,8 +43,8 @@ def fixed_pictures(cast):
         "image/play/bg_red.png": lambda: screens.chat_bg(S.CHAT_RED, S.CHAT_RED_DOT),
         "image/play/btn_suirikaishi.png": lambda: b(440, 96, "推理開始", "orange", icon="magnifier"),
         "image/play/btn_kaitou.png": lambda: b(440, 96, "回答する", "red", icon="check"),
-        "image/play/display_hukidashi.png": lambda: b(440, 96, "回答する", "grey",
-                                                      sub="アヤシイ発言をタップして選ぼう"),
+        "image/play/display_hukidashi.png": lambda: ui.waiting_button(440, 96, "回答する", "アヤシイ発言をタップして選ぼう",
+                                                              icon="check"),
         "image/play/btn_suiri.png": lambda: b(440, 96, "推理する", "orange", icon="magnifier"),
         "image/play/btn_ok.png": lambda: b(300, 90, "OK", "green"),
         "image/play/setsumei_flame.png": screens.setsumei_frame,
@@ -163,6 +163,8 @@ def make_images(only=None):
     fallbacks = illust.FALLBACKS
     if fallbacks:
         print("illustrations drawn without data (generic fallback): " + ", ".join(sorted(set(fallbacks))))
+    if illust.CLIPPED:
+        print("texts that did not fit on their illustration: " + " / ".join(illust.CLIPPED))
     return sorted(pics)
 
 

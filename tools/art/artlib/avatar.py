@@ -334,6 +334,24 @@ def icon(person, cid):
     return c
 
 
+def figure(person, cid, shirt=None):
+    """The person of an icon without its tile: head and shoulders on a clear 130 x 150 canvas, the
+    shoulders running to the bottom edge (for photos); shirt overrides the cast's shirt colour."""
+    look = look_of(person, cid) if person is not None else look_of({}, cid)
+    if look.get("special"):
+        return icon(person, cid)
+    if shirt is not None:
+        look = dict(look, shirt=rgba(shirt))
+    c = Canvas(SIZE, SIZE + 20, ss=4)
+    _hair_back(c, look)
+    c.rect((SIZE / 2 - 52, 140, SIZE / 2 + 52, SIZE + 20), fill=look["shirt"])
+    _shoulders(c, look)
+    _face(c, look, cid)
+    _hair_front(c, look)
+    _accessory(c, look)
+    return c
+
+
 def ad_icon():
     c = Canvas(SIZE, SIZE, ss=4)
     c.rrect((0, 0, SIZE, SIZE), 30, fill="#f0a23a")

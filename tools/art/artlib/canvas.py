@@ -149,6 +149,40 @@ class Canvas:
                 d.text((c.px(xy[0]), c.px(xy[1])), s, font=f, fill=rgba(fill), anchor=anchor, **kw)
         self.draw_with(go)
 
+    def text_block(self, xy, s, size, max_w, fill, kind="bold", max_lines=None, min_size=None, anchor="mm",
+                   leading=1.3, **kw):
+        """Draws s in lines no wider than max_w (see fit_lines), `leading` sizes apart. The anchor's
+        first letter aligns the lines at x (l, m, r); its second puts y at the block's top (t),
+        middle (m) or bottom (b). Returns (size, lines, height of the block)."""
+        sz, lines = fit_lines(s, size, max_w, kind, max_lines, min_size)
+        step = sz * leading
+        height = sz + step * (len(lines) - 1) if lines else 0
+        x, y = xy
+        first = {"t": y + sz / 2, "b": y - height + sz / 2}.get(anchor[1], y - step * (len(lines) - 1) / 2)
+        for k, ln in enumerate(lines):
+            self.text((x, first + k * step), ln, sz, fill, kind=kind, anchor=anchor[0] + "m", **kw)
+        return sz, lines, height
+
+    def text_narrowed(self, xy, s, size, fill, max_w, kind="bold", least=0.84, **kw):
+        """Draws one short line centred on xy; when it is wider than max_w its letters are narrowed
+        (as a sign painter would) down to `least` of their width, and only then made smaller."""
+        tw, _ = text_size(s, size, kind)
+        squeeze = 1.0 if tw <= max_w else max(least, max_w / tw)
+        while size > 6 and tw * squeeze > max_w:
+            size -= 0.5
+            tw = text_size(s, size, kind)[0]
+        if squeeze == 1.0:
+            self.text(xy, s, size, fill, kind=kind, **kw)
+            return size
+        pad = size
+        strip = Canvas(tw + 2 * pad, size * 2 + 2 * pad, ss=self.ss)
+        strip.text((strip.w / 2, strip.h / 2), s, size, fill, kind=kind, **kw)
+        img = strip.img.resize((max(1, int(strip.img.width * squeeze)), strip.img.height), Image.LANCZOS)
+        layer = self._layer()
+        layer.alpha_composite(img, (self.px(xy[0]) - img.width // 2, self.px(xy[1]) - img.height // 2))
+        self._blend(layer)
+        return size
+
     def text_width(self, s, size, kind="bold"):
         return text_size(s, size, kind)[0]
 
@@ -240,9 +274,10 @@ def _hang(content):
 
 
 def _wrap_paragraph(para, size, max_w, kind):
+    """(lines, the cost of the worst line end among them) of one paragraph."""
     n = len(para)
     if not para.strip():
-        return [""]
+        return [""], 0
     pen = linebreak.penalties(para)
     widths = {}
 
@@ -268,8 +303,11 @@ def _wrap_paragraph(para, size, max_w, kind):
                 fit.append((j, 0 if j == n else pen[j]))
             out = [(j, cost) for j, cost in fit if cost < linebreak.FORCED]
             if not out:
-                # nothing the rules allow fits: cut where the line is full, as the game does
-                out = fit[-1:] or [(i + 1, 0 if i + 1 == n else pen[i + 1])]
+                # nothing the rules allow fits: cut as late as the line allows, but between words
+                # rather than inside one, and never where a line would start with a small kana or a
+                # closing mark, end on an opening one or split a number
+                out = [(j, 0 if j == n else linebreak.forced_cost(para, j)) for j, _ in fit]
+                out = out or [(i + 1, 0 if i + 1 == n else linebreak.forced_cost(para, i + 1))]
             ends_at[i] = out
         return ends_at[i]
 
@@ -296,15 +334,17 @@ def _wrap_paragraph(para, size, max_w, kind):
                 key = (j, used + 1)
                 if key not in best or best[key][0] > total:
                     best[key] = (total, i)
-    out, j, k = [], n, limit
+    out, worst, j, k = [], 0, n, limit
     while j > 0:
         i = best[(j, k)][1]
         text = line(i, j)[0]
-        if j < n and text.endswith(" /"):
-            text = text[:-2].rstrip()  # the line break takes the place of a " / " separator
+        if j < n:
+            worst = max(worst, dict(ends(i))[j])
+            if text.endswith(" /"):
+                text = text[:-2].rstrip()  # the line break takes the place of a " / " separator
         out.append(text)
         j, k = i, k - 1
-    return out[::-1]
+    return out[::-1], worst
 
 
 def wrap(s, size, max_w, kind="regular"):
@@ -316,10 +356,52 @@ def wrap(s, size, max_w, kind="regular"):
     The text takes as few lines as the rules allow; Latin words stay whole unless one is wider
     than the line.
     """
-    out = []
+    return _wrap(s, size, max_w, kind)[0]
+
+
+def _wrap(s, size, max_w, kind):
+    out, worst = [], 0
     for para in str(s).split("\n"):
-        out += _wrap_paragraph(para, size, max_w, kind)
-    return out
+        lines, cost = _wrap_paragraph(para, size, max_w, kind)
+        out += lines
+        worst = max(worst, cost)
+    return out, worst
+
+
+def fit_lines(s, size, max_w, kind="regular", max_lines=None, min_size=None):
+    """(size, lines): s broken into lines no wider than max_w, at the largest size from `size` down to
+    min_size (by default three quarters of it) at which every line ends between phrases (not inside
+    a word, a katakana run, a number with its unit or a name of Latin words) and no more than
+    max_lines lines are needed.
+
+    When every size in that range has to break inside something, the largest one that breaks least
+    badly within max_lines is taken; a text that needs more lines even at min_size goes smaller
+    still, so that nothing is ever left out.
+    """
+    size = int(round(size))
+    low = int(round(min_size)) if min_size else max(10, int(round(size * 0.75)))
+    low = min(low, size)
+    best = None
+    for sz in range(size, low - 1, -1):
+        lines, worst = _wrap(s, sz, max_w, kind)
+        if max_lines and len(lines) > max_lines:
+            continue
+        # between phrases is best; inside a phrase (before a particle, inside a kana word) or between
+        # two Latin words of a name will do when no size in the range avoids it; inside a word only
+        # when nothing else fits
+        grade = (0 if worst < linebreak.LATIN_SPACE else 1 if worst < linebreak.IN_WORD else 2, worst if
+                 worst >= linebreak.IN_WORD else 0)
+        if grade == (0, 0):
+            return sz, lines
+        if best is None or grade < best[0]:
+            best = (grade, sz, lines)
+    if best:
+        return best[1:]
+    sz, lines = low, _wrap(s, low, max_w, kind)[0]
+    while sz > 6 and max_lines and len(lines) > max_lines:
+        sz -= 1
+        lines = _wrap(s, sz, max_w, kind)[0]
+    return sz, lines
 
 
 def save(img, path):

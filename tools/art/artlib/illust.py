@@ -14,12 +14,18 @@ import zlib
 
 from PIL import Image
 
-from .canvas import Canvas, darken, fit_size, lighten, mix, rgba, safe_color, text_size, wrap
+from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, text_size, wrap
 from . import avatar, glyphs, ui
+from .things import (bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
+                     gift_box, handbag, hanging_sign, highball, low_table, name_badge, passport, price_tag,
+                     scarf, sofa, station_sign, sunset_sea, television, ticket_stub, tower, tv_shelf,
+                     wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
 
 FALLBACKS = []
+# Texts that did not fit on their picture (drawn up to where the room ran out).
+CLIPPED = []
 
 # People in a picture that white text scrolls over are mixed this much with the night's blue.
 DIM_TINT = "#0b1024"
@@ -29,7 +35,7 @@ KNOWN = {"kind", "size", "title", "subtitle", "date", "time", "lines", "items", 
          "caption", "clue", "colours", "colors", "highlight", "app", "messages", "events", "place", "shop",
          "store", "from", "to", "seat", "sign", "name", "note", "characters", "chara_ids", "mood", "stem",
          "objects", "weather", "year", "month", "start_weekday", "days", "text", "description", "tap",
-         "layout"}
+         "layout", "look"}
 
 
 def load(stem):
@@ -138,19 +144,28 @@ def when_of(data):
     return " ".join(x for x in (s(data.get("date")), s(data.get("time"))) if x)
 
 
+def block_height(lines, size, max_w, kind="regular", gap=1.4):
+    """How far line_block moves down for these lines."""
+    return sum(len(fit_lines(raw, size, max_w, kind, min_size=size * 0.85)[1]) for raw in lines) * size * gap
+
+
 def line_block(c, lines, x, y, size, color, max_w, kind="regular", gap=1.4, center=False, limit=None, hl=()):
+    """Writes lines from y down (each wrapped by the game's rules, a little smaller rather than broken
+    inside a word); returns the y below them. Lines past `limit` are left out and reported."""
     for raw in lines:
-        for ln in wrap(raw, size, max_w, kind):
+        sz, wrapped = fit_lines(raw, size, max_w, kind, min_size=size * 0.85)
+        for ln in wrapped:
             if limit is not None and y > limit:
+                CLIPPED.append(raw)
                 return y
             if is_hl(raw, hl):
-                tw = min(max_w, text_size(ln, size, kind)[0])
+                tw = min(max_w, text_size(ln, sz, kind)[0])
                 x0 = x + (max_w - tw) / 2 if center else x
                 c.rrect((x0 - 6, y - size * 0.72, x0 + tw + 6, y + size * 0.72), 6, fill=rgba("#ffe45c", 210))
             if center:
-                c.text((x + max_w / 2, y), ln, size, color, kind=kind)
+                c.text((x + max_w / 2, y), ln, sz, color, kind=kind)
             else:
-                c.text((x, y), ln, size, color, kind=kind, anchor="lm")
+                c.text((x, y), ln, sz, color, kind=kind, anchor="lm")
             y += size * gap
     return y
 
@@ -313,11 +328,51 @@ def draw_motif(c, box, data, accent, limit=2):
 
 # --- kinds -----------------------------------------------------------------------------------
 
-def receipt(data, cast):
+def _receipt_items(data):
+    """(name, price, highlighted text) of each item of a receipt, prices written with a yen sign."""
+    out = []
     items = data.get("items") if isinstance(data.get("items"), list) else []
-    lines = texts(data.get("lines")) + extras(data)
+    for it in items:
+        if isinstance(it, dict):
+            name = s(it.get("name") or it.get("item") or it.get("label"))
+            price = s(it.get("price") if it.get("price") is not None else it.get("value"))
+            qty = s(it.get("qty") or it.get("count"))
+        elif isinstance(it, (list, tuple)):
+            name, price, qty = s(it[0]), s(it[1]) if len(it) > 1 else "", ""
+        else:
+            name, price, qty = s(it), "", ""
+        if price and price[0].isdigit():
+            price = "¥{:,}".format(int(price)) if price.isdigit() else "¥" + price
+        if qty and qty != "1":
+            name = f"{name}\u00a0×{qty}"  # a no-break space: the count stays with its item
+        out.append((name, price))
+    return out
+
+
+def parking(data, cast):
+    """A car park's ticket: the park's name on its band, entry and exit in big figures, the fee."""
+    w, h = size_of(data, (400, 520))
+    c = Canvas(w, h)
+    rows, fee = [], ""
+    for name, price in _receipt_items(data):
+        label, _, value = name.replace("　", " ").partition(" ")
+        if price:
+            fee = f"{name} {price}"
+        else:
+            rows.append((label, value.strip()))
+    shop = s(data.get("shop") or data.get("store") or data.get("title") or "駐車券")
+    notes = texts(data.get("lines")) + extras(data)
+    parking_ticket(c, (14, 10, w - 18, h - 14), shop, rows, fee, when_of(data), notes)
+    return c
+
+
+def receipt(data, cast):
+    if "駐車" in s(data.get("shop") or data.get("title")) or "parking" in s(data.get("description")).lower():
+        return parking(data, cast)
+    items = _receipt_items(data)
+    lines = texts(data.get("place")) + texts(data.get("lines")) + extras(data)
     w, h = size_of(data, (400, 640))
-    need = 250 + 44 * len(items) + 30 * len(lines)
+    need = 300 + 50 * len(items) + 34 * len(lines)
     h = max(h, min(1000, need))
     c = Canvas(w, h)
     table = col(data, ("table",), "#00000000") if "table" in colours(data) else None
@@ -336,49 +391,40 @@ def receipt(data, cast):
     c.polygon(pts, fill=paper)
     hl = highlights(data)
     shop = s(data.get("shop") or data.get("store") or data.get("title") or "領収書")
-    y = 54
-    for ln in wrap(shop, 28, w - 70, "bold")[:2]:
-        c.text((w / 2, y), ln, 28, ink)
-        y += 36
-    y = line_block(c, texts(data.get("subtitle")), 40, y + 4, 18, ink, w - 80, center=True, hl=hl)
+    # the shop's name is what a receipt is known by at a glance: large, two lines at most
+    _, _, sh = c.text_block((w / 2, 34), shop, 32, w - 64, ink, max_lines=2, min_size=22, anchor="mt", leading=1.2)
+    y = line_block(c, texts(data.get("subtitle")), 34, 34 + sh + 24, 20, ink, w - 68, center=True, hl=hl)
     when = when_of(data)
     if when:
-        c.text((w / 2, y + 8), when, 20, ink, kind="mono")
-        y += 36
-    y = line_block(c, lines, 40, y + 8, 18, ink, w - 80, center=True, hl=hl)
-    c.line([(36, y), (w - 36, y)], ink, 2)
+        sz, _, wh = c.text_block((w / 2, y), when, 22, w - 68, ink, kind="mono", max_lines=2, anchor="mt")
+        y += wh + 16
+    y = line_block(c, lines, 34, y + 6, 20, ink, w - 68, center=True, hl=hl, gap=1.45)
+    c.line([(30, y - 4), (w - 30, y - 4)], ink, 2)
     y += 28
-    for it in items:
-        if isinstance(it, dict):
-            name = s(it.get("name") or it.get("item") or it.get("label"))
-            price = s(it.get("price") if it.get("price") is not None else it.get("value"))
-            qty = s(it.get("qty") or it.get("count"))
-        elif isinstance(it, (list, tuple)):
-            name, price, qty = s(it[0]), s(it[1]) if len(it) > 1 else "", ""
-        else:
-            name, price, qty = s(it), "", ""
-        if price and price[0].isdigit():
-            price = "¥{:,}".format(int(price)) if price.isdigit() else "¥" + price
-        if qty and qty != "1":
-            name = f"{name} ×{qty}"
+    # one size for every item, as a till prints them: the largest at which each fits on its line
+    room = w - 80 - max([text_size(p, 22, "mono")[0] for _, p in items if p] or [0]) - 16
+    isz = min([fit_lines(name, 22, room, "regular", max_lines=1, min_size=17)[0] for name, _ in items] or [22])
+    for name, price in items:
+        nsz, nl = fit_lines(name, isz, room, "regular", max_lines=2, min_size=isz)
+        row = max(1, len(nl)) * nsz * 1.25
         if is_hl(name, hl) or is_hl(price, hl):
-            c.rect((30, y - 18, w - 30, y + 18), fill=rgba("#ffe45c", 190))
-        nsz = fit_size(name, 20, w * 0.62, "regular", 12)
-        c.text((40, y), name, nsz, ink, kind="regular", anchor="lm")
+            c.rect((26, y - 20, w - 26, y + row - nsz * 1.25 + 20), fill=rgba("#ffe45c", 190))
+        for j, ln in enumerate(nl):
+            c.text((36, y + j * nsz * 1.25), ln, nsz, ink, kind="regular", anchor="lm")
         if price:
-            c.text((w - 40, y), price, 20, ink, kind="mono", anchor="rm")
-        y += 42
-    c.line([(36, y - 8), (w - 36, y - 8)], ink, 1)
+            c.text((w - 36, y), price, 22, ink, kind="mono", anchor="rm")
+        y += row + 22
+    c.line([(30, y - 12), (w - 30, y - 12)], ink, 1)
     for key in ("tax", "total"):
         v = s(data.get(key))
         if not v:
             continue
         if v[0].isdigit():
             v = ("合計 ¥" if key == "total" else "内税 ¥") + v
-        size = fit_size(v, 28 if key == "total" else 20, w - 80)
+        size, _ = fit_lines(v, 34 if key == "total" else 22, w - 68, "bold", max_lines=1)
         if is_hl(v, hl):
-            c.rect((30, y - 4, w - 30, y + size + 16), fill=rgba("#ffe45c", 190))
-        c.text((w - 40, y + size / 2 + 6), v, size, ink, anchor="rm")
+            c.rect((26, y - 4, w - 26, y + size + 16), fill=rgba("#ffe45c", 190))
+        c.text((w - 36, y + size / 2 + 6), v, size, ink, anchor="rm")
         y += size + 22
     for i in range(28):
         bw = 2 + zlib.crc32(f"{shop}{i}".encode()) % 3
@@ -388,7 +434,54 @@ def receipt(data, cast):
     return c
 
 
+RAIL_WORDS = ("乗車券", "特急券", "新幹線", "指定席", "切符")
+
+
+def rail_ticket(data, cast):
+    """A railway ticket: patterned card, the route in big type, date and train, seat, fare."""
+    w, h = size_of(data, (520, 300), lo=(360, 200))
+    c = Canvas(w, h)
+    paper = col(data, ("bg", "paper", "background"), "#d9f0e3")
+    acc = col(data, ("accent", "band", "main"), "#2e7d4f")
+    ink = col(data, ("text", "ink"), S.INK)
+    c.rrect((6, 8, w - 2, h - 2), 14, fill=(0, 0, 0, 60))
+    c.rrect((2, 4, w - 6, h - 6), 14, fill=paper)
+    # the fine security pattern of a printed ticket
+    for yy in range(14, h - 12, 9):
+        c.line([(12, yy), (w - 16, yy - 6)], rgba(darken(paper, 0.08)), 1.2)
+    c.rrect((2, 4, w - 6, 46), 14, fill=acc)
+    c.rect((2, 30, w - 6, 46), fill=acc)
+    title = s(data.get("title") or data.get("name") or "乗車券")
+    c.text_block((22, 25), title, 24, w - 60, "#ffffff", max_lines=1, anchor="lm")
+    route = " → ".join(x for x in (s(data.get("from")), s(data.get("to"))) if x)
+    y = 62
+    if route:
+        _, _, rh = c.text_block((w / 2, y), route, 48, w - 50, ink, max_lines=1, anchor="mt")
+        y += rh + 14
+    when = "  ".join(t for t in texts(data.get("date")) + texts(data.get("time")) if t)
+    if when:
+        _, _, wh = c.text_block((w / 2, y), when, 30, w - 50, acc, max_lines=2, anchor="mt")
+        y += wh + 12
+    seat = s(data.get("seat"))
+    if seat:
+        _, _, sh = c.text_block((w / 2, y), seat, 26, w - 50, ink, max_lines=2, anchor="mt")
+        y += sh + 12
+    rest = texts(data.get("place")) + texts(data.get("lines")) + extras(data)
+    price = s(data.get("price"))
+    foot = "　".join(t for t in rest if t)
+    if foot or price:
+        fy = max(y + 14, h - 40)
+        c.line([(20, fy - 24), (w - 24, fy - 24)], rgba(acc, 160), 2)
+        if foot:
+            c.text_block((24, fy), foot, 28, w * 0.58, ink, max_lines=1, anchor="lm")
+        if price:
+            c.text_block((w - 28, fy), price, 30, w * 0.36, ink, max_lines=1, anchor="rm")
+    return c
+
+
 def ticket(data, cast):
+    if any(k in s(data.get("title")) for k in RAIL_WORDS) or s(data.get("look")) == "rail":
+        return rail_ticket(data, cast)
     w, h = size_of(data, (560, 300), lo=(360, 200))
     c = Canvas(w, h)
     bg = col(data, ("bg", "paper", "background"), "#fff5e1")
@@ -401,24 +494,23 @@ def ticket(data, cast):
     c.rrect((2, 4, w - 6, 44), 20, fill=None)
     c.text((20, 24), "TICKET", 18, "#ffffff", anchor="lm")
     qr = min(110, h - 110)
-    if "QR" in s(data.get("caption")) or True:
-        _m_qr(c, w - 30 - qr / 2, h / 2 + 18, qr / 2, acc)
+    _m_qr(c, w - 30 - qr / 2, h / 2 + 18, qr / 2, acc)
     tx, tw = 24, w - qr - 80
     title = s(data.get("title") or data.get("name") or "")
-    y = 72
-    for ln in wrap(title, 24, tw, "bold")[:2]:
-        c.text((tx, y), ln, 24, ink, anchor="lm")
-        y += 30
+    y = 56
+    if title:
+        _, _, th = c.text_block((tx, y), title, 28, tw, ink, max_lines=2, min_size=20, anchor="lt", leading=1.2)
+        y += th + 10
     date = s(data.get("date"))
     if date:
-        sz = fit_size(date, 32, tw)
-        c.text((tx, y + 14), date, sz, lighten(acc, 0.2) if sum(bg[:3]) < 300 else acc, anchor="lm")
-        y += sz + 18
+        sz, _, dh = c.text_block((tx, y), date, 34, tw, lighten(acc, 0.2) if sum(bg[:3]) < 300 else acc,
+                                 max_lines=1, anchor="lt")
+        y += dh + 10
     route = " → ".join(x for x in (s(data.get("from")), s(data.get("to"))) if x)
     rest = ([route] if route else []) + texts(data.get("time")) + texts(data.get("place")) \
         + ([f"座席 {s(data.get('seat'))}"] if data.get("seat") else []) + texts(data.get("lines")) \
         + texts(data.get("price")) + extras(data)
-    line_block(c, rest, tx, y + 6, 17, ink, tw, limit=h - 20, hl=hl, gap=1.35)
+    line_block(c, rest, tx, y + 12, 21, ink, tw, limit=h - 20, hl=hl, gap=1.3)
     for yy in range(54, h - 14, 14):
         c.circle(w - qr - 50, yy, 2.5, fill=rgba(ink, 120))
     return c
@@ -431,7 +523,7 @@ def _chat_rows(data):
         if isinstance(m, dict):
             who = s(m.get("name") or m.get("from") or m.get("chara_name"))
             text = s(m.get("text") or m.get("talk") or m.get("message"))
-            right = bool(m.get("me") or m.get("self")) or s(m.get("side")) == "right"
+            right = m.get("right") is True or bool(m.get("me") or m.get("self")) or s(m.get("side")) == "right"
             rows.append((who, text, s(m.get("time")), right, m.get("chara_id")))
             continue
         who, text = "", s(m)
@@ -454,51 +546,118 @@ def chat(data, cast):
     c.rrect((10, 10, w - 10, h - 10), 22, fill=bg)
     c.rrect((10, 10, w - 10, 100), 22, fill=acc)
     c.rect((10, 60, w - 10, 100), fill=acc)
-    c.text((34, 30), s(data.get("time")) or "", 16, "#ffffff", anchor="lm")
+    c.text((34, 32), s(data.get("time")) or "", 18, "#ffffff", anchor="lm")
     title = s(data.get("title") or data.get("app") or "トーク")
-    c.text((w / 2, 78), title, fit_size(title, 22, w - 90), "#ffffff")
-    glyphs.back(c, 34, 78, 10, "#ffffff")
-    y = 120
+    c.text_block((w / 2, 76), title, 26, w - 100, "#ffffff", max_lines=1)
+    glyphs.back(c, 34, 76, 11, "#ffffff")
+    y = 116
     if data.get("date"):
         d = s(data.get("date"))
-        tw = text_size(d, 15)[0] + 24
-        c.rrect((w / 2 - tw / 2, y, w / 2 + tw / 2, y + 24), 12, fill=(0, 0, 0, 60))
-        c.text((w / 2, y + 12), d, 15, "#ffffff")
-        y += 40
+        tw = text_size(d, 18)[0] + 28
+        c.rrect((w / 2 - tw / 2, y, w / 2 + tw / 2, y + 30), 15, fill=(0, 0, 0, 60))
+        c.text((w / 2, y + 15), d, 18, "#ffffff")
+        y += 46
+    size, lead = 23, 30
     for who, text, t, right, cid in rows:
-        lines = wrap(text, 19, w * 0.58, "regular") or [""]
-        bw = max(text_size(ln, 19, "regular")[0] for ln in lines) + 26
-        bh = 16 + 25 * len(lines)
-        if y + bh > h - 24:
+        tsz = 16
+        tw = text_size(t, tsz, "regular")[0] + 8 if t else 0
+        room = w - 72 - 26 - tw - 16 if not right else w - 26 - 30 - tw - 16
+        lines = wrap(text, size, min(room, w * 0.64), "regular") or [""]
+        bw = max(text_size(ln, size, "regular")[0] for ln in lines) + 28
+        bh = 18 + lead * len(lines)
+        if y + bh + (22 if who and not right else 0) > h - 24:
+            CLIPPED.append(text)
             break
         fill = S.BUBBLE_YELLOW if is_hl(text, hl) else (S.BUBBLE_GREEN if right else "#ffffff")
         if right:
             x1 = w - 26
-            c.rrect((x1 - bw, y, x1, y + bh), 14, fill=fill)
+            c.rrect((x1 - bw, y, x1, y + bh), 16, fill=fill)
             for j, ln in enumerate(lines):
-                c.text((x1 - bw + 13, y + 20 + 25 * j), ln, 19, "#1d1d1d", kind="regular", anchor="lm")
+                c.text((x1 - bw + 14, y + 9 + lead / 2 + lead * j), ln, size, "#1d1d1d", kind="regular", anchor="lm")
             if t:
-                c.text((x1 - bw - 6, y + bh - 8), t, 12, "#ffffff", kind="regular", anchor="rm")
+                c.text((x1 - bw - 6, y + bh - 10), t, tsz, "#ffffff", kind="regular", anchor="rm")
         else:
             person = cast.get(cid) if isinstance(cid, int) else None
             if person is not None:
-                c.paste(avatar.icon(person, cid).result().resize((40, 40), Image.LANCZOS), (22, y))
+                c.paste(avatar.icon(person, cid).result().resize((44, 44), Image.LANCZOS), (20, y))
             else:
-                c.circle(42, y + 20, 20, fill=avatar._pick(S.DISC_COLORS, who, "chat"))
-                c.text((42, y + 20), (who or "?")[:1], 18, S.INK)
+                c.circle(42, y + 22, 22, fill=avatar._pick(S.DISC_COLORS, who, "chat"))
+                c.text((42, y + 22), (who or "?")[:1], 20, S.INK)
             if who:
-                c.text((72, y + 7), who, 13, "#ffffff", kind="regular", anchor="lm")
-                y += 18
-            c.rrect((72, y, 72 + bw, y + bh), 14, fill=fill)
+                c.text((74, y + 8), who, 16, "#ffffff", kind="regular", anchor="lm")
+                y += 22
+            c.rrect((72, y, 72 + bw, y + bh), 16, fill=fill)
             for j, ln in enumerate(lines):
-                c.text((85, y + 20 + 25 * j), ln, 19, "#1d1d1d", kind="regular", anchor="lm")
+                c.text((86, y + 9 + lead / 2 + lead * j), ln, size, "#1d1d1d", kind="regular", anchor="lm")
             if t:
-                c.text((78 + bw, y + bh - 8), t, 12, "#ffffff", kind="regular", anchor="lm")
+                c.text((78 + bw, y + bh - 10), t, tsz, "#ffffff", kind="regular", anchor="lm")
         y += bh + 16
     return c
 
 
+CERTIFICATE_WORDS = ("証明書", "登録証", "免許証", "証書", "賞状")
+
+
+def _sunflower_badge(c, cx, cy, r):
+    """A lawyer's badge: a small gold sunflower with a scale at its heart."""
+    c.circle(cx + 2, cy + 3, r, fill=(0, 0, 0, 50))
+    for k in range(16):
+        a = math.pi * 2 * k / 16
+        c.circle(cx + math.cos(a) * r * 0.72, cy + math.sin(a) * r * 0.72, r * 0.3, fill="#e3b341")
+    c.circle(cx, cy, r * 0.62, fill="#c9962a")
+    c.circle(cx, cy, r * 0.5, fill="#b07d1f")
+    c.line([(cx - r * 0.3, cy - r * 0.12), (cx + r * 0.3, cy - r * 0.12)], "#f6dd8c", max(1.5, r * 0.08))
+    c.line([(cx, cy - r * 0.3), (cx, cy + r * 0.3)], "#f6dd8c", max(1.5, r * 0.08))
+    c.arc((cx - r * 0.42, cy - r * 0.12, cx - r * 0.18, cy + r * 0.14), 0, 180, "#f6dd8c", max(1.5, r * 0.07))
+    c.arc((cx + r * 0.18, cy - r * 0.12, cx + r * 0.42, cy + r * 0.14), 0, 180, "#f6dd8c", max(1.5, r * 0.07))
+
+
+def certificate(data, cast):
+    """A certificate: a framed sheet, its title large, each entry a label and its value, the issuer
+    with a red seal at the foot."""
+    lines = texts(data.get("lines") or data.get("text")) + extras(data)
+    w, h = size_of(data, (440, 480))
+    c = Canvas(w, h)
+    paper = col(data, ("paper", "bg", "background"), "#fbf6e8")
+    ink = col(data, ("ink", "text", "accent"), "#3b2f1e")
+    hl = highlights(data)
+    c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 55))
+    c.rect((4, 4, w - 8, h - 8), fill=paper)
+    c.rect((16, 16, w - 20, h - 20), outline=rgba("#b08d57"), width=4)
+    c.rect((24, 24, w - 28, h - 28), outline=rgba("#b08d57", 150), width=1.5)
+    title = s(data.get("title"))
+    y = 44
+    if title:
+        _, _, th = c.text_block((w / 2, y), title, 32, w - 80, ink, kind="serif", max_lines=2, anchor="mt")
+        y += th + 22
+    rows = [ln for ln in lines if "　" in ln.strip()]
+    prose = [ln for ln in lines if "　" not in ln.strip()]
+    label_w = max([text_size(ln.split("　", 1)[0], 19, "regular")[0] for ln in rows] or [0])
+    for ln in rows:
+        label, value = [p.strip("　 ") for p in ln.split("　", 1)]
+        if is_hl(ln, hl):
+            c.rect((34, y - 4, w - 38, y + 34), fill=rgba("#ffe45c", 200))
+        c.text((44, y + 15), label, 19, mix(ink, paper, 0.3), kind="regular", anchor="lm")
+        c.text_block((44 + label_w + 18, y + 15), value, 23, w - 88 - label_w - 18, ink, max_lines=1, anchor="lm")
+        c.line([(40, y + 34), (w - 44, y + 34)], rgba("#b08d57", 110), 1.2)
+        y += 44
+    y = line_block(c, prose, 44, y + 22, 20, ink, w - 88, kind="regular", center=True, gap=1.5, limit=h - 40,
+                   hl=hl)
+    sign = s(data.get("sign"))
+    if sign:
+        sy = min(h - 62, y + 20)
+        sz, _, _ = c.text_block((w - 104, sy), sign, 22, w - 200, ink, kind="serif", max_lines=1, anchor="rm")
+        # the issuer's square red seal beside its name
+        c.rrect((w - 92, sy - 26, w - 42, sy + 24), 4, outline=rgba("#c0392b", 220), width=3)
+        c.text_block((w - 67, sy), "印", 26, 40, rgba("#c0392b", 220), kind="serif", max_lines=1)
+    if "sunflower" in s(data.get("description")).lower() or "ひまわり" in s(data.get("description")):
+        _sunflower_badge(c, 62, h - 62, 20)
+    return c
+
+
 def note(data, cast):
+    if any(k in s(data.get("title")) for k in CERTIFICATE_WORDS) or s(data.get("look")) == "certificate":
+        return certificate(data, cast)
     lines = texts(data.get("lines") or data.get("text")) + extras(data)
     w, h = size_of(data, (440, 480))
     c = Canvas(w, h)
@@ -513,10 +672,10 @@ def note(data, cast):
     c.rect((w / 2 - 60, 0, w / 2 + 60, 26), fill=rgba("#f2e3a0", 210))
     title = s(data.get("title"))
     if title:
-        c.text((w / 2, 62), title, fit_size(title, 28, w - 90), ink)
+        c.text_block((w / 2, 62), title, 30, w - 90, ink, max_lines=1)
     when = when_of(data)
     if when:
-        c.text((w - 34, 94), when, 17, ink, kind="regular", anchor="rm")
+        c.text_block((w - 34, 94), when, 18, w - 120, ink, kind="regular", max_lines=1, anchor="rm")
     line_block(c, texts(data.get("subtitle")) + lines, 74, 122, 23, ink, w - 104, gap=40 / 23, limit=h - 30,
                hl=hl)
     return c
@@ -743,7 +902,8 @@ def _room_objects(c, box, fy, data, cs, cap):
 
 
 def _objects(c, box, data):
-    """The things a photo shows, one chip each; words in 「」 are written large on a plate."""
+    """The things a photo shows that are not drawn, one card each; words in 「」 are written large on a
+    plate."""
     x0, y0, x1, y1 = box
     objs = [o for o in texts(data.get("objects")) if o]
     if not objs:
@@ -756,32 +916,26 @@ def _objects(c, box, data):
     hl = highlights(data)
     cx = (x0 + x1) / 2
     for o in objs:
-        q = re.search(r"「([^」]+)」", o)
+        name, word = _word(o)
         fill = rgba("#ffe45c", 240) if is_hl(o, hl) else (255, 255, 255, 230)
-        if q:
-            label = (o[:q.start()] + o[q.end():]).strip()
-            word = q.group(1)
-            wsz = fit_size(word, int(card_h * 0.6), w * 0.6)
-            lsz = max(11, int(card_h * 0.34))
-            while True:
-                ww = text_size(word, wsz)[0] + 24
-                lw = text_size(label, lsz, "regular")[0] + (14 if label else 0)
-                total = lw + ww + 16
-                if total <= w or (wsz <= 12 and lsz <= 10):
-                    break
-                wsz, lsz = max(12, wsz - 1), max(10, lsz - 1)
+        if word:
+            lsz, _ = fit_lines(name, max(12, card_h * 0.36), w * 0.35, "regular", max_lines=1) if name else (0, [])
+            lw = text_size(name, lsz, "regular")[0] + 14 if name else 0
+            wsz, _ = fit_lines(word, card_h * 0.6, w - lw - 40, "bold", max_lines=1)
+            ww = text_size(word, wsz)[0] + 24
+            total = lw + ww + 16
             left = cx - total / 2
             c.rrect((left, y, left + total, y + card_h), card_h / 2, fill=fill)
-            if label:
-                c.text((left + 10 + lw / 2 - 4, y + card_h / 2), label, lsz, S.INK_SOFT, kind="regular")
+            if name:
+                c.text((left + 10 + lw / 2 - 4, y + card_h / 2), name, lsz, S.INK_SOFT, kind="regular")
             px = left + lw + 6
             c.rrect((px, y + 3, px + ww, y + card_h - 3), 6, fill="#ffffff", outline=S.INK, width=2.5)
             c.text((px + ww / 2, y + card_h / 2), word, wsz, S.INK)
         else:
-            sz = fit_size(o, int(min(24, card_h * 0.5)), w - 60)
-            tw = text_size(o, sz)[0]
+            sz, lines = fit_lines(o, min(24, card_h * 0.5), w - 60, "bold", max_lines=2)
+            tw = max(text_size(ln, sz)[0] for ln in lines)
             c.rrect((cx - tw / 2 - 16, y, cx + tw / 2 + 16, y + card_h), card_h / 2, fill=fill)
-            c.text((cx, y + card_h / 2), o, sz, S.INK)
+            c.text_block((cx, y + card_h / 2), o, sz, w - 60, S.INK, max_lines=2, min_size=sz, leading=1.1)
         y += card_h + gap
 
 
@@ -824,9 +978,7 @@ def _menu_tent(c, box, word):
     x = (x0 + x1) / 2
     c.polygon([(x0, y1), (x0 + 10, y0), (x1 - 10, y0), (x1, y1)], fill="#fff4dc", outline="#b98b4e", width=2)
     c.line([(x0 + 10, y0), (x1 - 10, y0)], "#b98b4e", 3)
-    lines = wrap(word, 14, x1 - x0 - 18, "bold")[:3]
-    for k, ln in enumerate(lines):
-        c.text((x, (y0 + y1) / 2 + (k - (len(lines) - 1) / 2) * 19), ln, 14, "#7a3b1e")
+    c.text_block((x, (y0 + y1) / 2), word, 16, x1 - x0 - 18, "#7a3b1e", max_lines=3, min_size=10, leading=1.2)
 
 
 def _carbonara(c, box):
@@ -863,10 +1015,8 @@ def _napkin(c, box, word):
     c.line([(x0 + 4, (y0 + y1) / 2 + 6), (x1 - 4, (y0 + y1) / 2 + 10)], "#e3e7ee", 2)
     glyphs.star(c, x0 + 22, y0 + 22, 9, "#e8a33d")
     c.circle(x0 + 22, y0 + 22, 5, fill="#f6c95c")
-    parts = word.split(" ", 1) if text_size(word, 17, "serif")[0] > x1 - x0 - 44 else [word]
-    for k, part in enumerate(parts):
-        c.text((x0 + 40, y0 + 22 + k * 22), part, fit_size(part, 17, x1 - x0 - 48, "serif"), "#8a3b2a",
-               kind="serif", anchor="lm")
+    c.text_block((x0 + 38, (y0 + y1) / 2), word, 22, x1 - x0 - 42, "#8a3b2a", kind="serif", max_lines=2,
+                 anchor="lm", leading=1.15)
 
 
 CHIP_SIZE = 15
@@ -915,7 +1065,7 @@ def table_layout(data, w, h):
             point = ((box[0] + box[2]) / 2, box[1])
         elif kind == "number":
             word = word or "12"
-            tw = max(44, text_size(word, fit_size(word, 26, 50))[0] + 18)
+            tw = max(44, text_size(word, fit_lines(word, 26, 50, "bold", max_lines=1)[0])[0] + 18)
             box = (x0 + 282 - tw / 2, ground - 80, x0 + 282 + tw / 2, ground + 5)
             point = ((box[0] + box[2]) / 2, box[1])
         elif kind == "menu":
@@ -963,7 +1113,7 @@ def table_photo(data, cast):
     c.rect((x0, top - 8, x1, top), fill="#b98b4e")
     _wood(c, (x0, top, x1, y1), col(data, ("table", "floor"), "#c8955f"))
     draw = {"glass": lambda box, word: _glass(c, box),
-            "number": lambda box, word: _number_stand(c, box, word, fit_size(word, 26, 50)),
+            "number": lambda box, word: _number_stand(c, box, word, fit_lines(word, 26, 50, "bold", max_lines=1)[0]),
             "menu": lambda box, word: _menu_tent(c, box, word),
             "napkin": lambda box, word: _napkin(c, box, word),
             "plate": lambda box, word: _carbonara(c, box)}
@@ -976,8 +1126,301 @@ def table_photo(data, cast):
         _chip(c, box, name, point)
     cap = s(data.get("title")) or caption_text(data)
     if cap:
-        c.text((w / 2, h - 40), cap, fit_size(cap, 22, w - 40), S.INK)
+        c.text_block((w / 2, h - 40), cap, 24, w - 40, S.INK, max_lines=1)
     return c
+
+
+# --- photos of things: what the chat talks about, drawn as itself ---------------------------------
+
+def _word(o):
+    """(what the thing is, the words written on it) of an object such as 値札「¥12,800（税込）」."""
+    q = re.search(r"「([^」]+)」", o)
+    return ((o[:q.start()] + o[q.end():]).strip(), q.group(1)) if q else (o, "")
+
+
+def _room(c, box, wall, floor, horizon=0.55):
+    x0, y0, x1, y1 = box
+    fy = y0 + (y1 - y0) * horizon
+    c.rect((x0, y0, x1, fy), fill=wall)
+    c.rect((x0, fy, x1, y1), fill=floor)
+    c.rect((x0, fy - 5, x1, fy), fill=darken(wall, 0.12))
+    return fy
+
+
+def _window_frame(c, box):
+    x0, y0, x1, y1 = box
+    c.rect((x0, y0, x1, y1), outline="#3a3140", width=10)
+    c.line([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], "#3a3140", 8)
+
+
+def _tag_photo(c, box, data, objs, cast):
+    """A present with its shop's price tag still on: the folded scarf on its box, the tag hanging
+    from the scarf's corner on its string, the shop and the price printed on it."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    _room(c, box, col(data, ("sky", "wall"), "#f6efe6"), col(data, ("ground", "floor", "table"), "#d8c3a5"), 0.42)
+    words = [wd for name, wd in map(_word, objs) if "値札" in name and wd]
+    price = next((wd for wd in words if any(ch.isdigit() for ch in wd)), "")
+    shop = " ".join(wd for wd in words if wd != price)
+    gift_box(c, (x0 + 14, y0 + h * 0.5, x0 + w * 0.5, y1 - 14))
+    corner = scarf(c, (x0 + 6, y0 + h * 0.24, x0 + w * 0.54, y0 + h * 0.8))
+    tag = (x0 + w * 0.55, y0 + h * 0.06, x1 - 8, y1 - 8)
+    price_tag(c, tag, price, shop, hole_to=corner)
+    return {o for o in objs if "値札" in o or "スカーフ" in o}
+
+
+def _badge_photo(c, box, data, objs, cast):
+    """A selfie at work: the shop behind (its televisions, the floor's hanging sign), the person in the
+    uniform, the name badge clipped on the chest with the name large."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    c.rect(box, fill="#eef1f5")
+    c.rect((x0, y0, x1, y0 + 10), fill="#d5dae2")
+    for k in range(4):
+        c.rect((x0 + 20 + k * w / 4, y0 + 10, x0 + 60 + k * w / 4, y0 + 16), fill="#ffffff")
+    used = set()
+    sign = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and ("案内" in name or "看板" in name)), None)
+    top = y0 + 18
+    if sign:
+        hanging_sign(c, (x0 + w * 0.12, top + 8, x1 - w * 0.12, top + 50), sign[1])
+        used.add(sign[0])
+        top += 62
+    if any("テレビ" in o for o in objs):
+        tv_shelf(c, (x0 + 4, top, x1 - 4, top + h * 0.22), n=3)
+        tv_shelf(c, (x0 - w * 0.1, top + h * 0.24, x1 + w * 0.1, top + h * 0.44), n=4, seed="tv2")
+        used |= {o for o in objs if "テレビ" in o and o != (sign[0] if sign else None)}
+    ids = data.get("characters") or data.get("chara_ids") or []
+    cid = next((i for i in ids if isinstance(i, int)), None) if isinstance(ids, list) else None
+    shirt = "#d32f2f" if any("赤" in o and ("シャツ" in o or "制服" in o) for o in objs) else None
+    fig = avatar.figure(cast.get(cid) if cid is not None else None, cid or 0, shirt=shirt).result()
+    fw = w * 0.74
+    fh = fw * fig.height / fig.width
+    fx, fy = x0 + (w - fw) / 2, y1 - fh
+    c.paste(fig.resize((int(fw), int(fh)), Image.LANCZOS), (fx, fy))
+    k = fw / avatar.SIZE
+    if shirt:
+        # a polo's collar and placket over the round neck
+        cx = fx + fw / 2
+        colr = darken(shirt, 0.18)
+        c.polygon([(cx - 26 * k, fy + 99 * k), (cx - 3 * k, fy + 118 * k), (cx - 22 * k, fy + 122 * k)], fill=colr)
+        c.polygon([(cx + 26 * k, fy + 99 * k), (cx + 3 * k, fy + 118 * k), (cx + 22 * k, fy + 122 * k)], fill=colr)
+        c.rect((cx - 3 * k, fy + 116 * k, cx + 3 * k, fy + 140 * k), fill=colr)
+        used |= {o for o in objs if "シャツ" in o or "制服" in o}
+    badge = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and "名札" in name), None)
+    if badge:
+        bw, bh = w * 0.3, w * 0.16
+        bx, by = fx + fw * 0.58, fy + 114 * k
+        name_badge(c, (bx, by, min(x1 - 8, bx + bw), by + bh), badge[1])
+        used.add(badge[0])
+    return used
+
+
+def _plate_photo(c, box, data, objs, cast):
+    """A car seen from behind by the sea, its licence plate large enough to read every character."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    horizon = y0 + h * 0.4
+    c.gradient((x0, y0, x1, horizon), col(data, ("sky",), "#8fc3ee"), "#d6ebfa")
+    c.circle(x1 - w * 0.16, y0 + h * 0.13, h * 0.06, fill=(255, 248, 220, 240))
+    c.rect((x0, horizon, x1, y0 + h * 0.62), fill="#3f7fb8")
+    for k in range(6):
+        c.line([(x0 + 20 + k * 70, horizon + 12 + k % 3 * 14), (x0 + 60 + k * 70, horizon + 12 + k % 3 * 14)],
+               (255, 255, 255, 110), 2)
+    c.rect((x0, y0 + h * 0.62, x1, y1), fill="#8e939c")
+    c.rect((x0, y0 + h * 0.62, x1, y0 + h * 0.65), fill="#dfe3e8")
+    plate = next((wd for name, wd in map(_word, objs) if wd and "ナンバー" in name), "")
+    white = any("白" in o for o in objs)
+    car_rear(c, (x0 + w * 0.08, y0 + h * 0.2, x1 - w * 0.08, y1 - 10), body="#f7f8fa" if white else "#c0392b",
+             plate_text=plate)
+    return {o for o in objs if any(k in o for k in ("ナンバー", "車", "カー"))}
+
+
+def _coaster_photo(c, box, data, objs, cast):
+    """A glass at a bar, standing on a cat-shaped felt coaster whose ears and face show round it."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    wall = col(data, ("sky", "wall"), "#2b1d2f")
+    c.rect((x0, y0, x1, y0 + h * 0.4), fill=wall)
+    for k in range(10):
+        bx = x0 + 16 + k * (w - 30) / 10
+        hue = ["#3fb37a", "#c0392b", "#f2c14e", "#8a63c9", "#4f86d9"][k % 5]
+        c.rrect((bx, y0 + h * 0.12, bx + 20, y0 + h * 0.32), 5, fill=rgba(hue, 200))
+        c.rect((bx + 7, y0 + h * 0.05, bx + 13, y0 + h * 0.13), fill=rgba(hue, 200))
+    c.rect((x0, y0 + h * 0.32, x1, y0 + h * 0.35), fill="#5a3b2e")
+    counter = col(data, ("ground", "counter"), "#5a3b2e")
+    c.gradient((x0, y0 + h * 0.4, x1, y1), lighten(counter, 0.1), darken(counter, 0.2))
+    for k in range(4):
+        c.line([(x0, y0 + h * (0.5 + k * 0.13)), (x1, y0 + h * (0.48 + k * 0.13))], darken(counter, 0.25), 2)
+    cx, cy, r = x0 + w * 0.46, y0 + h * 0.74, min(w * 0.26, h * 0.3)
+    cat_coaster(c, cx, cy, r)
+    glass_w = r * 0.82
+    highball(c, (cx - glass_w / 2, y0 + h * 0.08, cx + glass_w / 2, cy - r * 0.1))
+    cat_face(c, cx, cy + r * 0.34, r * 0.62)
+    return {o for o in objs if any(k in o for k in ("コースター", "グラス", "カウンター"))}
+
+
+def _room_photo(c, box, data, objs, cast):
+    """A living room at night: the big television with a film on, a low table with the wine and two
+    glasses (one with lipstick on its rim when the data says so), the sofa with the handbag."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    night = "night" in s(data.get("mood")).lower() or "夜" in s(data.get("title"))
+    wall, floor = ("#4a4458", "#6b5040") if night else ("#f4efe6", "#c9a27a")
+    fy = _room(c, box, wall, floor, 0.6)
+    if night:
+        c.circle(x1 - 30, y0 + 30, 40, fill=(255, 220, 160, 50))
+    used = set()
+    if any("テレビ" in o for o in objs):
+        television(c, (x0 + 14, y0 + h * 0.08, x0 + w * 0.5, fy + 6))
+        used |= {o for o in objs if "テレビ" in o}
+    if any("ソファ" in o for o in objs):
+        sofa(c, (x0 + w * 0.56, y0 + h * 0.3, x1 - 8, fy + h * 0.1))
+        if any("バッグ" in o for o in objs):
+            pink = any("ピンク" in o for o in objs)
+            handbag(c, (x0 + w * 0.66, y0 + h * 0.3, x0 + w * 0.86, y0 + h * 0.52), "#f28cb8" if pink else "#8d6e63")
+        used |= {o for o in objs if "ソファ" in o or "バッグ" in o}
+    ty = fy + h * 0.14
+    low_table(c, (x0 + w * 0.14, ty, x0 + w * 0.86, y1 - 4))
+    used |= {o for o in objs if "テーブル" in o}
+    if any("ボトル" in o for o in objs):
+        wine_bottle(c, x0 + w * 0.3, ty + 6, h * 0.42)
+        used |= {o for o in objs if "ボトル" in o}
+    glasses = [o for o in objs if "グラス" in o and "ふち" not in o]
+    if glasses:
+        two = any(k in " ".join(glasses) for k in ("二つ", "2つ", "ふたつ", "二脚"))
+        lipstick = any("口紅" in o for o in objs)
+        for k in range(2 if two else 1):
+            wine_glass(c, x0 + w * (0.5 + k * 0.17), ty + 6, h * 0.4, lipstick=lipstick and k == 1)
+        used |= set(glasses) | {o for o in objs if "口紅" in o}
+    return used
+
+
+def _bento_photo(c, box, data, objs, cast):
+    """A bento seen from above on a table, the chopsticks beside it."""
+    x0, y0, x1, y1 = box
+    h = y1 - y0
+    c.rect(box, fill="#c8955f")
+    for k in range(1, 6):
+        c.line([(x0, y0 + h * k / 6), (x1, y0 + h * k / 6)], darken("#c8955f", 0.1), 2)
+    blue = any("青" in o for o in objs)
+    bento(c, (x0 + 20, y0 + 16, x1 - 84, y1 - 16), colour="#3f7fd1" if blue else "#c0392b")
+    if any("はし" in o or "箸" in o for o in objs):
+        yellow = any("黄" in o for o in objs)
+        chopsticks(c, x1 - 62, y0 + 20, x1 - 40, y1 - 20, "#f2c232" if yellow else "#8d5a3a")
+    return set(objs)
+
+
+def _view_photo(c, box, data, objs, cast):
+    """A city at night seen from a hotel window: a station with its name lit on the roof, a tower
+    by the sea."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    c.gradient((x0, y0, x1, y0 + h * 0.6), "#0f1a33", "#27365e")
+    for i in range(30):
+        r = zlib.crc32(f"view{i}".encode())
+        c.circle(x0 + r % int(w), y0 + (r >> 8) % int(h * 0.35), 1.3, fill=(255, 255, 255, 170))
+    c.rect((x0, y0 + h * 0.6, x1, y1), fill="#12203a")
+    for k in range(8):
+        yy = y0 + h * 0.63 + k * 8
+        c.line([(x0 + w * 0.6, yy), (x1 - 10, yy)], (255, 228, 154, 60), 2)
+    used = set()
+    towers = [o for o in objs if "タワー" in o]
+    if towers:
+        tower(c, x0 + w * 0.8, y0 + h * 0.62, h * 0.5)
+        used |= set(towers)
+    station = next((o for o in objs if "駅" in o), None)
+    for k in range(6):
+        bx = x0 + k * w * 0.1
+        bh = h * (0.18 + (k * 37 % 5) * 0.04)
+        c.rect((bx, y0 + h * 0.62 - bh, bx + w * 0.09, y0 + h * 0.62), fill="#1c2744")
+        for wy in range(int(y0 + h * 0.62 - bh + 6), int(y0 + h * 0.62 - 6), 12):
+            c.rect((bx + 6, wy, bx + 12, wy + 5), fill=(255, 228, 154, 150))
+    if station:
+        name = _word(station)[1] or station
+        station_sign(c, (x0 + 14, y0 + h * 0.4, x0 + w * 0.47, y1 - 8), name)
+        used.add(station)
+    _window_frame(c, box)
+    return used
+
+
+def _courtyard_photo(c, box, data, objs, cast):
+    """A hospital courtyard in spring: cherry trees in full bloom, petals on the path, a bench and an
+    empty wheelchair."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    c.gradient((x0, y0, x1, y0 + h * 0.6), col(data, ("sky",), "#bfe0f7"), "#eef7fd")
+    c.rect((x0 + w * 0.3, y0 + h * 0.12, x1 - w * 0.05, y0 + h * 0.6), fill="#f4f6f8")
+    for k in range(5):
+        for j in range(3):
+            c.rect((x0 + w * 0.34 + k * w * 0.12, y0 + h * (0.18 + j * 0.13), x0 + w * 0.42 + k * w * 0.12,
+                    y0 + h * (0.26 + j * 0.13)), fill="#bcd6ec")
+    _m_cross(c, x1 - w * 0.12, y0 + h * 0.2, 14, "#e0524f")
+    ground = y0 + h * 0.6
+    c.rect((x0, ground, x1, y1), fill="#9ccc65")
+    c.polygon([(x0 + w * 0.35, ground), (x0 + w * 0.6, ground), (x0 + w * 0.8, y1), (x0 + w * 0.15, y1)],
+              fill=col(data, ("ground", "path"), "#f7c6d9"))
+    for k in range(40):
+        r = zlib.crc32(f"petal{k}".encode())
+        c.circle(x0 + r % int(w), ground + (r >> 8) % int(y1 - ground), 2.2, fill="#f48fb1")
+    used = set()
+    if any("桜" in o for o in objs):
+        cherry_tree(c, x0 + w * 0.15, ground + 6, h * 0.8)
+        cherry_tree(c, x1 - w * 0.13, ground + 10, h * 0.7, seed="sakura2")
+        used |= {o for o in objs if "桜" in o}
+    if any("ベンチ" in o for o in objs):
+        bench(c, (x0 + w * 0.52, ground + h * 0.06, x0 + w * 0.78, ground + h * 0.26))
+        used |= {o for o in objs if "ベンチ" in o}
+    if any("車いす" in o or "車椅子" in o for o in objs):
+        wheelchair(c, x0 + w * 0.38, ground + h * 0.3, h * 0.32)
+        used |= {o for o in objs if "車いす" in o or "車椅子" in o}
+    return used
+
+
+def _sunset_photo(c, box, data, objs, cast):
+    sunset_sea(c, box, col(data, ("sky",), "#f28f3b"), "#e8c48a")
+    return {o for o in objs if any(k in o for k in ("夕日", "砂浜", "海", "水平線"))}
+
+
+def _table_things(c, box, data, objs, cast):
+    """Papers and plates laid on a table: a passport, a cake, a ticket."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    _wood(c, box, col(data, ("table", "ground"), "#c8955f"))
+    used = set()
+    for o in objs:
+        name, word = _word(o)
+        if "パスポート" in name:
+            passport(c, (x0 + 24, y0 + 20, x1 - 24, y1 - 20), lines=[word] if word else [])
+        elif "ケーキ" in name or "プレート" in name:
+            cake_plate(c, (x0 + w * 0.15, y0 + 10, x1 - w * 0.15, y1 - 8), word)
+        elif "チケット" in name or "半券" in name:
+            ticket_stub(c, (x0 + 30, y0 + h * 0.2, x1 - 30, y1 - h * 0.2), [word or name])
+        else:
+            continue
+        used.add(o)
+        break
+    return used
+
+
+# Photos whose objects name one of these things are drawn as a picture of it; the first match wins.
+PHOTO_THINGS = [
+    (("値札",), _tag_photo),
+    (("名札",), _badge_photo),
+    (("ナンバー",), _plate_photo),
+    (("コースター",), _coaster_photo),
+    (("弁当",), _bento_photo),
+    (("口紅", "ハンドバッグ", "ワイングラス"), _room_photo),
+    (("桜",), _courtyard_photo),
+    (("夕日",), _sunset_photo),
+    (("駅", "タワー"), _view_photo),
+    (("パスポート", "ケーキ", "チケット", "半券"), _table_things),
+]
+
+
+def photo_things(objs):
+    """The drawing for a photo of these objects, or None when they are only named on cards."""
+    text = " ".join(objs)
+    return next((fn for keys, fn in PHOTO_THINGS if any(k in text for k in keys)), None)
 
 
 def photo(data, cast):
@@ -988,36 +1431,50 @@ def photo(data, cast):
     c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 60))
     c.rect((4, 4, w - 8, h - 8), fill="#ffffff")
     inner = (18, 18, w - 22, h - 70)
-    seen = _scene(c, inner, data, cast, s(data.get("stem")))
-    motifs = motifs_for(" ".join([s(data.get("description")), s(data.get("caption"))] + texts(data.get("objects"))))
-    if motifs and not data.get("objects"):
-        draw_motif(c, (inner[0], inner[1] + 20, inner[2], inner[1] + (inner[3] - inner[1]) * 0.6), data,
-                   col(data, ("accent",), "#e0524f"))
-    if seen and not data.get("objects"):
-        # the words the picture shows, on a lit sign in the middle
-        big = seen[0]
-        sz = fit_size(big, 34, (w - 80))
-        tw = text_size(big, sz)[0]
-        y = inner[1] + (inner[3] - inner[1]) * 0.42
-        c.rrect((w / 2 - tw / 2 - 16, y - sz * 0.8, w / 2 + tw / 2 + 16, y + sz * 0.8), 8,
-                fill=col(data, ("sign_bg",), "#1f2a44"))
-        c.text((w / 2, y), big, sz, col(data, ("sign",), "#ffffff"))
-        for k, t in enumerate(seen[1:3]):
-            c.text((w / 2, y + sz * 1.6 + k * 30), t, 20, "#ffffff", stroke=2, stroke_fill=(0, 0, 0, 160))
-    ids = data.get("characters") or data.get("chara_ids") or []
-    ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
-    if ids:
-        # the people stand at the bottom of the picture; their things are named above them
-        _objects(c, (inner[0] + 10, inner[1] + 6, inner[2] - 10, inner[1] + (inner[3] - inner[1]) * 0.5), data)
+    objs = [o for o in texts(data.get("objects")) if o]
+    things = photo_things(objs)
+    if things:
+        # drawn on a picture of its own, so that nothing reaches over the photo's white border
+        iw, ih = inner[2] - inner[0], inner[3] - inner[1]
+        print_ = Canvas(iw, ih)
+        used = things(print_, (0, 0, iw, ih), data, objs, cast)
+        c.paste(print_, (inner[0], inner[1]))
+        rest = [o for o in objs if o not in used]
+        if rest:
+            _objects(c, (inner[0] + 10, inner[1] + 6, inner[2] - 10, inner[1] + 6 + 46 * len(rest)),
+                     dict(data, objects=rest))
     else:
-        _objects(c, (inner[0] + 10, inner[1] + 10, inner[2] - 10, inner[3] - 10), data)
+        seen = _scene(c, inner, data, cast, s(data.get("stem")))
+        motifs = motifs_for(" ".join([s(data.get("description")), s(data.get("caption"))] + objs))
+        if motifs and not objs:
+            draw_motif(c, (inner[0], inner[1] + 20, inner[2], inner[1] + (inner[3] - inner[1]) * 0.6), data,
+                       col(data, ("accent",), "#e0524f"))
+        if seen and not objs:
+            # the words the picture shows, on a lit sign in the middle
+            big = seen[0]
+            sz = fit_lines(big, 34, w - 80, "bold", max_lines=1)[0]
+            tw = text_size(big, sz)[0]
+            y = inner[1] + (inner[3] - inner[1]) * 0.42
+            c.rrect((w / 2 - tw / 2 - 16, y - sz * 0.8, w / 2 + tw / 2 + 16, y + sz * 0.8), 8,
+                    fill=col(data, ("sign_bg",), "#1f2a44"))
+            c.text((w / 2, y), big, sz, col(data, ("sign",), "#ffffff"))
+            for k, t in enumerate(seen[1:3]):
+                c.text_block((w / 2, y + sz * 1.6 + k * 30), t, 20, w - 60, "#ffffff", max_lines=1, stroke=2,
+                             stroke_fill=(0, 0, 0, 160))
+        ids = data.get("characters") or data.get("chara_ids") or []
+        ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
+        if ids:
+            # the people stand at the bottom of the picture; their things are named above them
+            _objects(c, (inner[0] + 10, inner[1] + 6, inner[2] - 10, inner[1] + (inner[3] - inner[1]) * 0.5), data)
+        else:
+            _objects(c, (inner[0] + 10, inner[1] + 10, inner[2] - 10, inner[3] - 10), data)
     when = when_of(data)
     if when:
-        c.text((inner[2] - 12, inner[3] - 20), when, 20, "#ff9a3c", kind="mono", anchor="rm", stroke=2,
+        c.text((inner[2] - 12, inner[3] - 22), when, 26, "#ff9a3c", kind="mono", anchor="rm", stroke=2,
                stroke_fill="#3a2a1a")
     cap = caption_text(data) or s(data.get("title"))
     if cap:
-        c.text((w / 2, h - 40), cap, fit_size(cap, 22, w - 40), S.INK)
+        c.text_block((w / 2, h - 40), cap, 24, w - 40, S.INK, max_lines=1)
     return c
 
 
@@ -1034,27 +1491,24 @@ def poster(data, cast):
     title = s(data.get("title") or "お知らせ")
     if dark:
         draw_motif(c, (2, 150, w - 8, 330), data, acc)
-        y = 60
-        for ln in wrap(title, 38, w - 50, "bold")[:3]:
-            c.text((w / 2, y), ln, 38, acc, stroke=3, stroke_fill=darken(bg, 0.5))
-            y += 48
-        y = max(y, 340)
+        _, _, th = c.text_block((w / 2, 36), title, 40, w - 50, acc, max_lines=3, min_size=28, anchor="mt",
+                                leading=1.2, stroke=3, stroke_fill=darken(bg, 0.5))
+        y = max(36 + th + 20, 340)
     else:
         c.rect((2, 2, w - 8, 110), fill=acc)
         if "病院" in title or "hospital" in s(data.get("caption")).lower() or "cross" in s(data.get("caption")):
             _m_cross(c, 44, 56, 22, "#ffffff")
-        y = 40
-        tl = wrap(title, 28, w - 110, "bold")[:2]
-        for ln in tl:
-            c.text((w / 2 + 20, y + (14 if len(tl) == 1 else 0)), ln, 28, "#ffffff")
-            y += 36
+        c.text_block((w / 2 + 20, 56), title, 30, w - 110, "#ffffff", max_lines=2, min_size=22, leading=1.2)
         y = 140
-    y = line_block(c, texts(data.get("subtitle")), 30, y, 20, ink, w - 60, kind="bold", center=True, hl=hl)
+    y = line_block(c, texts(data.get("subtitle")), 24, y, 22, ink, w - 48, kind="bold", center=True, hl=hl)
     when = [t for t in texts(data.get("date")) + texts(data.get("time")) if t]
     if when:
-        y = line_block(c, when, 30, y + 6, 24, acc if dark else ink, w - 60, kind="bold", center=True, hl=hl)
+        y = line_block(c, when, 24, y + 8, 28, acc if dark else ink, w - 48, kind="bold", center=True, hl=hl)
     body = texts(data.get("lines")) + texts(data.get("place")) + texts(data.get("price")) + extras(data)
-    line_block(c, body, 30, y + 14, 22, ink, w - 60, kind="bold", center=True, limit=h - 30, hl=hl, gap=1.55)
+    size = 25
+    while size > 18 and block_height(body, size, w - 48, "bold", 1.45) > h - 30 - (y + 16) + size:
+        size -= 1
+    line_block(c, body, 24, y + 16, size, ink, w - 48, kind="bold", center=True, limit=h - 30, hl=hl, gap=1.45)
     return c
 
 
@@ -1102,16 +1556,16 @@ def calendar(data, cast):
     title = s(data.get("title") or "")
     year, month = _month_of(data)
     head = s(data.get("date")) or (f"{month}月" if month else "")
-    c.text((w / 2, 36), head, 28, "#ffffff")
+    c.text_block((w / 2, 34), head, 30, w - 40, "#ffffff", max_lines=1)
     if title:
-        c.text((w / 2, 74), title, fit_size(title, 18, w - 40), "#ffffff")
+        c.text_block((w / 2, 74), title, 22, w - 40, "#ffffff", max_lines=1, min_size=14)
     start, ndays = month_layout(data)
     days = ["日", "月", "火", "水", "木", "金", "土"]
     cw = (w - 30) / 7
     top = 116
     for i, d in enumerate(days):
         colr = "#e0524f" if i == 0 else ("#4f86d9" if i == 6 else S.INK_SOFT)
-        c.text((15 + cw * (i + 0.5), top), d, 17, colr)
+        c.text((15 + cw * (i + 0.5), top), d, 18, colr)
     marks = {}
     entries = [x for key in ("items", "events") if isinstance(data.get(key), list) for x in data[key]]
     for e in entries:
@@ -1122,25 +1576,68 @@ def calendar(data, cast):
                 continue
             marks[day] = s(e.get("label") or e.get("text") or e.get("title"))
     foot = texts(data.get("lines")) + extras(data)
+    foot_size = 19
+    foot_lines = sum(len(fit_lines(t, foot_size, w - 40, "regular", min_size=16)[1]) for t in foot)
     rows = math.ceil((start + ndays) / 7)
-    rh = (h - top - 30 - 28 * len(foot)) / rows
+    grid_end = h - 22 - 26 * foot_lines
+    rh = (grid_end - top - 16) / rows
     for d in range(1, ndays + 1):
         k = start + d - 1
         cx = 15 + cw * (k % 7)
-        cy = top + 18 + rh * (k // 7)
+        cy = top + 16 + rh * (k // 7)
         label = marks.get(d, "")
         red = bool(label) and any(x in label for x in ("休", "closed", "定休"))
         if label:
             c.rrect((cx + 2, cy + 2, cx + cw - 2, cy + rh - 2), 8,
                     fill=rgba(closed, 60) if red else rgba("#ffe45c", 200))
         dc = "#e0524f" if k % 7 == 0 else ("#4f86d9" if k % 7 == 6 else S.INK)
-        c.text((cx + 8, cy + 14), str(d), 17, closed if red else dc, anchor="lm")
-        if label:
-            ls = wrap(label, 11, cw - 6, "bold")[:3]
-            for j, ln in enumerate(ls):
-                c.text((cx + cw / 2, cy + 32 + 13 * j), ln, 11, closed if red else S.INK)
-    line_block(c, foot, 20, h - 20 - 28 * len(foot) + 14, 17, S.INK_SOFT, w - 40, center=True)
+        c.text((cx + 7, cy + 13), str(d), 16, closed if red else dc, anchor="lm")
+        if label and len(label) <= 2:
+            # a short mark (早, 休) is the point of the cell: large, beside the day's number
+            c.text_block((cx + cw * 0.62, cy + rh / 2 + 4), label, min(26, rh * 0.56), cw * 0.55,
+                         closed if red else S.INK, max_lines=1, min_size=12)
+        elif label:
+            room = rh - 26
+            c.text_block((cx + cw / 2, cy + 24 + room / 2), label, min(16, room / 2.4), cw - 8,
+                         closed if red else S.INK, max_lines=3, min_size=10, leading=1.15)
+    line_block(c, foot, 20, grid_end + 16, foot_size, S.INK_SOFT, w - 40, center=True, gap=26 / foot_size)
     return c
+
+
+def _screen_rows(data, lines, w):
+    """The rows of a phone screen below its title: (kind, height, gap after, what to draw)."""
+    rows = []
+    items = data.get("items") if isinstance(data.get("items"), list) else []
+    for it in items:
+        if isinstance(it, dict):
+            left = s(it.get("name") or it.get("label") or it.get("item"))
+            right = s(it.get("value") if it.get("value") is not None else (it.get("price") or it.get("text")))
+        elif isinstance(it, (list, tuple)):
+            left, right = s(it[0]), s(it[1]) if len(it) > 1 else ""
+        else:
+            left, right = s(it), ""
+        inner_w = w - 88
+        rsz = fit_lines(right, 25, inner_w * 0.66, "bold", max_lines=1, min_size=16)[0] if right else 25
+        rw = text_size(right, rsz)[0] if right else 0
+        # a time or a count on the left is read as much as the value: it is written as firmly
+        timed = any(ch.isdigit() for ch in left)
+        lkind = "bold" if timed else "regular"
+        lsz, ll = fit_lines(left, 21 if timed else 19, max(60, inner_w - rw - 14), lkind, max_lines=2, min_size=15)
+        rows.append(("item", max(62, 26 + len(ll) * lsz * 1.2), 8, (left, right, lsz, ll, lkind, rsz, timed)))
+    if items:
+        rows[-1] = rows[-1][:2] + (16,) + rows[-1][3:]
+    price = s(data.get("price"))
+    if price:
+        rows.append(("price", 48, 10, price))
+    for ln in lines:
+        if "VICTORY" in ln:
+            rows.append(("banner", 90, 10, (ln,)))
+        elif ln.strip() in ("終電", "最終", "NEW", "SALE", "完売", "売り切れ"):
+            rows.append(("badge", 38, 12, (ln,)))
+        else:
+            sz, ls = fit_lines(ln, 22, w - 84, "bold", min_size=18)
+            rows.append(("line", 22 + sz * 1.35 * len(ls), 10, (ln, sz, ls)))
+    return rows
 
 
 def screen(data, cast):
@@ -1160,7 +1657,7 @@ def screen(data, cast):
     c.rect((10, 34, w - 10, 58), fill=status)
     clock = s(data.get("time"))
     if clock:
-        c.text((34, 35), clock, 22, "#ffffff", anchor="lm")
+        c.text((34, 35), clock, 24, "#ffffff", anchor="lm")
     for k in range(4):
         c.rect((w - 96 + k * 7, 42 - k * 4, w - 91 + k * 7, 44), fill="#ffffff")
     c.rrect((w - 58, 28, w - 26, 42), 3, outline="#ffffff", width=2)
@@ -1170,90 +1667,77 @@ def screen(data, cast):
     y = 58
     c.rect((10, y, w - 10, y + 56), fill=acc)
     head = app or title
-    c.text((w / 2, y + 28), head, fit_size(head, 22, w - 50), "#ffffff" if sum(acc[:3]) < 600 else S.INK)
+    c.text_block((w / 2, y + 28), head, 24, w - 50, "#ffffff" if sum(acc[:3]) < 600 else S.INK, max_lines=1,
+                 min_size=15)
     y += 76
     banner = bool(title) and title.isascii() and len(title) <= 14
     if app and title:
         if banner:
             # a game's result or a big word on the screen: large, in gold
-            c.text((w / 2, y + 34), title, fit_size(title, 60, w - 50), "#ffd166", stroke=4, stroke_fill="#7a4a00")
+            c.text((w / 2, y + 34), title, fit_lines(title, 60, w - 50, "bold", max_lines=1)[0], "#ffd166",
+                   stroke=4, stroke_fill="#7a4a00")
             y += 90
         else:
-            for ln in wrap(title, 22, w - 60, "bold")[:2]:
-                c.text((w / 2, y), ln, 22, ink)
-                y += 30
-            y += 4
+            _, _, th = c.text_block((w / 2, y - 12), title, 25, w - 50, ink, max_lines=2, min_size=18, anchor="mt",
+                                    leading=1.25)
+            y += th + 2
     date = s(data.get("date"))
     if date:
-        c.text((w / 2, y), date, 18, ink if not dark else lighten(acc, 0.3))
-        y += 32
+        _, _, dh = c.text_block((w / 2, y - 4), date, 20, w - 60, ink if not dark else lighten(acc, 0.3),
+                                max_lines=1, anchor="mt")
+        y += dh + 14
     lines = texts(data.get("lines"))
     caption = s(data.get("caption"))
+    rows = _screen_rows(data, lines + extras(data), w)
+    need = sum(rh + gap for _, rh, gap, _ in rows)
     motif = motifs_for(caption + " " + title + " " + app)
     if motif and not banner and not ("VICTORY" in " ".join(lines)):
-        c.rrect((30, y, w - 30, y + 150), 16, fill="#ffffff" if not dark else lighten(bg, 0.1))
-        draw_motif(c, (30, y, w - 30, y + 150), data, acc)
-        y += 166
-    items = data.get("items") if isinstance(data.get("items"), list) else []
-    for it in items:
-        if isinstance(it, dict):
-            left = s(it.get("name") or it.get("label") or it.get("item"))
-            right = s(it.get("value") if it.get("value") is not None else (it.get("price") or it.get("text")))
-        elif isinstance(it, (list, tuple)):
-            left, right = s(it[0]), s(it[1]) if len(it) > 1 else ""
+        # the product or the map is drawn in the room the rows leave, 150 high at most
+        mh = min(150, h - 30 - y - need - 16)
+        if mh >= 80:
+            c.rrect((30, y, w - 30, y + mh), 16, fill="#ffffff" if not dark else lighten(bg, 0.1))
+            draw_motif(c, (30, y, w - 30, y + mh), data, acc)
+            y += mh + 16
+    for kind, rh, gap, row in rows:
+        if y + rh > h - 20:
+            CLIPPED.append(row[0] if kind != "price" else row)
+            break
+        if kind == "item":
+            left, right, lsz, ll, lkind, rsz, timed = row
+            marked = is_hl(left, hl) or is_hl(right, hl)
+            fill = rgba("#ffe45c", 210) if marked else ("#ffffff" if not dark else rgba(lighten(bg, 0.12)))
+            c.rrect((30, y, w - 30, y + rh), 12, fill=fill)
+            tc = ink if dark and not marked else S.INK
+            soft = lighten(bg, 0.55) if dark and not marked else S.INK_SOFT
+            for j, ln in enumerate(ll):
+                c.text((44, y + rh / 2 + (j - (len(ll) - 1) / 2) * lsz * 1.2), ln, lsz, tc if timed else soft,
+                       kind=lkind, anchor="lm")
+            if right:
+                c.text((w - 44, y + rh / 2), right, rsz, tc, anchor="rm")
+        elif kind == "price":
+            if is_hl(row, hl):
+                c.rrect((40, y - 4, w - 40, y + 44), 10, fill=rgba("#ffe45c", 210))
+            c.text_block((w / 2, y + 20), row, 36, w - 70, "#e0524f", max_lines=1)
+        elif kind == "banner":
+            c.text((w / 2, y + 40), row[0], fit_lines(row[0], 60, w - 50, "bold", max_lines=1)[0], "#ffd166",
+                   stroke=4, stroke_fill="#7a4a00")
+        elif kind == "badge":
+            tw = text_size(row[0], 22)[0] + 30
+            c.rrect((w / 2 - tw / 2, y, w / 2 + tw / 2, y + 38), 19, fill=badge)
+            c.text((w / 2, y + 19), row[0], 22, "#ffffff")
         else:
-            left, right = s(it), ""
-        if y > h - 70:
-            break
-        fill = rgba("#ffe45c", 210) if (is_hl(left, hl) or is_hl(right, hl)) else \
-            ("#ffffff" if not dark else rgba(lighten(bg, 0.12)))
-        c.rrect((30, y, w - 30, y + 58), 12, fill=fill)
-        marked = is_hl(left, hl) or is_hl(right, hl)
-        tc = ink if dark and not marked else S.INK
-        soft = lighten(bg, 0.55) if dark and not marked else S.INK_SOFT
-        inner_w = w - 92
-        rsz = fit_size(right, 21, inner_w * 0.62) if right else 21
-        rw = text_size(right, rsz)[0] if right else 0
-        lsz = fit_size(left, 17, max(40, inner_w - rw - 14), "regular")
-        c.text((46, y + 29), left, lsz, soft, kind="regular", anchor="lm")
-        if right:
-            c.text((w - 46, y + 29), right, rsz, tc, anchor="rm")
-        y += 66
-    if items:
-        y += 8
-    price = s(data.get("price"))
-    if price:
-        if is_hl(price, hl):
-            c.rrect((40, y - 4, w - 40, y + 44), 10, fill=rgba("#ffe45c", 210))
-        c.text((w / 2, y + 20), price, fit_size(price, 34, w - 90), "#e0524f")
-        y += 58
-    for i, ln in enumerate(lines + extras(data)):
-        if y > h - 40:
-            break
-        if "VICTORY" in ln:
-            c.text((w / 2, y + 40), ln, fit_size(ln, 60, w - 50), "#ffd166", stroke=4, stroke_fill="#7a4a00")
-            y += 100
-            continue
-        is_badge = ln.strip() in ("終電", "最終", "NEW", "SALE", "完売", "売り切れ")
-        if is_badge:
-            tw = text_size(ln, 20)[0] + 30
-            c.rrect((w / 2 - tw / 2, y, w / 2 + tw / 2, y + 36), 18, fill=badge)
-            c.text((w / 2, y + 18), ln, 20, "#ffffff")
-            y += 48
-            continue
-        ls = wrap(ln, 20, w - 90, "bold")
-        bh = 20 + 28 * len(ls)
-        fill = rgba("#ffe45c", 210) if is_hl(ln, hl) else ("#ffffff" if not dark else rgba(lighten(bg, 0.12)))
-        c.rrect((30, y, w - 30, y + bh), 12, fill=fill)
-        for j, l2 in enumerate(ls):
-            c.text((w / 2, y + 24 + 28 * j), l2, 20, S.INK if not dark or is_hl(ln, hl) else ink)
-        y += bh + 10
+            ln, sz, ls = row
+            fill = rgba("#ffe45c", 210) if is_hl(ln, hl) else ("#ffffff" if not dark else rgba(lighten(bg, 0.12)))
+            c.rrect((30, y, w - 30, y + rh), 12, fill=fill)
+            for j, l2 in enumerate(ls):
+                c.text((w / 2, y + 11 + sz * 1.35 * (j + 0.5)), l2, sz, S.INK if not dark or is_hl(ln, hl) else ink)
+        y += rh + gap
     # greyed notes of the caption written in quotes (for example a "no more trains" line)
     for q in quoted(caption):
         if y > h - 40 or q in " ".join(lines):
             continue
-        c.text((w / 2, y + 16), q, fit_size(q, 18, w - 60, "regular"), "#9aa0a8", kind="regular")
-        y += 34
+        _, _, qh = c.text_block((w / 2, y + 4), q, 20, w - 60, "#9aa0a8", kind="regular", max_lines=2, anchor="mt")
+        y += qh + 16
     return c
 
 
@@ -1268,7 +1752,8 @@ def scene(data, cast, full=False):
     lines = texts(data.get("text")) + texts(data.get("subtitle")) + [t for t in seen if t not in texts(data.get("text"))]
     if full:
         if title:
-            c.text((w / 2, 170), title, fit_size(title, 60, w - 60), "#ffffff", stroke=4, stroke_fill=(0, 0, 0, 150))
+            c.text_block((w / 2, 170), title, 60, w - 60, "#ffffff", max_lines=2, min_size=36, stroke=4,
+                         stroke_fill=(0, 0, 0, 150))
         objs = [o for o in texts(data.get("objects")) if o]
         if objs:
             _objects(c, (60, h * 0.08 + (90 if title else 0), w - 60, h * 0.08 + (90 if title else 0)
@@ -1276,23 +1761,24 @@ def scene(data, cast, full=False):
         cap = caption_text(data)
         y = h * 0.74
         for ln in lines[:4]:
-            c.text((w / 2, y), ln, fit_size(ln, 30, w - 60), "#ffffff", stroke=3, stroke_fill=(0, 0, 0, 140))
-            y += 44
+            _, _, lh = c.text_block((w / 2, y - 15), ln, 30, w - 60, "#ffffff", max_lines=2, min_size=22,
+                                    anchor="mt", stroke=3, stroke_fill=(0, 0, 0, 140))
+            y += lh + 14
+        CLIPPED.extend(lines[4:])
         if cap:
-            c.text((w / 2, y + 24), cap, fit_size(cap, 26, w - 60, "regular"), (255, 255, 255, 220),
-                   kind="regular")
+            c.text_block((w / 2, y + 24), cap, 26, w - 60, (255, 255, 255, 220), kind="regular", max_lines=2)
         tap = s(data.get("tap"))
         if tap:
             _tap_hint(c, w / 2, h - 118, tap)
     elif title:
         c.rect((0, h - 56, w, h), fill=(0, 0, 0, 120))
-        c.text((w / 2, h - 28), title, fit_size(title, 24, w - 30), "#ffffff")
+        c.text_block((w / 2, h - 28), title, 26, w - 30, "#ffffff", max_lines=1)
     return c
 
 
 def _tap_hint(c, cx, cy, text):
     """A small key low on a story picture that the player closes with a tap: a tap mark and the words."""
-    sz = fit_size(text, 21, 420)
+    sz = fit_lines(text, 21, 420, "bold", max_lines=1)[0]
     tw = text_size(text, sz)[0]
     half = (tw + 52) / 2
     c.rrect((cx - half - 16, cy - 23, cx + half + 16, cy + 23), 23, fill=(20, 12, 8, 150),

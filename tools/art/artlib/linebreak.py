@@ -3,7 +3,9 @@
 The game's labels break lines with libunibreak's Japanese rules, and keep small kana and ー off a
 line's start. Pictures follow the same rules, through the same library, and go further, as a
 typesetter would: a line ends at punctuation or between phrases (bunsetsu, found with MeCab), and
-only when nothing else fits inside a phrase or a word.
+only when nothing else fits inside a phrase, then between the words of a katakana or kanji run,
+then inside a word or a number with its sign and unit. Even a cut forced by a narrow line keeps
+small kana, ー and closing marks off a line's start and opening brackets off its end.
 """
 import ctypes
 import ctypes.util
@@ -16,13 +18,21 @@ AFTER_CLOSE = 40        # a closing bracket
 AFTER_SPACE = 60        # between words written with a space
 AFTER_DOT = 80          # ・ in a list of things
 PHRASE = 100            # between two phrases: before a content word, after its particles
+LATIN_SPACE = 150       # between two Latin words, which are often one name (MAISON ROSE)
 IN_PHRASE = 3000        # inside a phrase: before a particle, between kana of one word
-IN_WORD = 8000          # inside a run of kanji, katakana, Latin letters or digits
+SEAM = 5000             # between two words of one run of kanji or katakana: ドラッグストア|サクラ
+IN_WORD = 8000          # inside a word of kanji, katakana or Latin letters, or in a number with its unit
 FORCED = 100000         # where the game's rules allow no break at all
 
 SENTENCE_END = set("。．！？!?")
 COMMAS = set("、，,")
 CLOSING = set("」』）)】〕］]｝}〉》")
+OPENING = set("「『（(【〔［[｛{〈《")
+
+# Signs that belong to the number after them (¥12,800, ×2, 第3号, No.7) and the slash of a unit
+# per unit (20,000円／室).
+NUMBER_SIGNS = set("¥￥$＄#＃×✕第№")
+UNIT_SLASHES = set("/／")
 
 # Characters a line may not start with although libunibreak allows it for Japanese: small kana and
 # the prolonged sound mark (the engine's LineBreaker keeps them off a line's start too).
@@ -122,6 +132,25 @@ def phrase_starts(text):
     return starts
 
 
+@lru_cache(maxsize=4096)
+def word_starts(text):
+    """Indices of text at which one of MeCab's words begins."""
+    return frozenset(at for at, *_ in _tokens(text))
+
+
+def _digit(ch):
+    return "0" <= ch <= "9" or "０" <= ch <= "９"
+
+
+def _in_number(before, after):
+    """True between a number and what is written onto it: its sign, its unit or its counter."""
+    if before in NUMBER_SIGNS and _digit(after):
+        return True
+    if _digit(before):
+        return not after.isspace() and after not in OPENING and after not in "・〜～~-－‐"
+    return False
+
+
 def _script(ch):
     o = ord(ch)
     if 0x30A0 <= o <= 0x30FF or 0xFF66 <= o <= 0xFF9F:
@@ -137,29 +166,60 @@ def penalties(text):
     """penalties(text)[k] for 0 < k < len(text): the cost of ending a line before text[k]."""
     ok = allowed(text)
     starts = phrase_starts(text)
+    words = word_starts(text)
     out = [FORCED] * (len(text) + 1)
     for k in range(1, len(text)):
         before, after = text[k - 1], text[k]
         if not ok[k]:
+            # a typesetter may start a line with an opening bracket after a number (¥12,800|（税込）),
+            # which the library's tables do not allow
+            if after in OPENING and _digit(before):
+                out[k] = PHRASE
             continue
         if before.isspace():
             back = text[:k].rstrip()
-            out[k] = AFTER_SENTENCE if back.endswith(("/", "／")) or back[-1:] in SENTENCE_END else AFTER_SPACE
+            if back.endswith(("/", "／")) or back[-1:] in SENTENCE_END:
+                out[k] = AFTER_SENTENCE
+            elif before == "\u3000":
+                out[k] = AFTER_COMMA  # a wide space parts the entries of a list
+            elif _script(back[-1:] or " ") == "latin" and _script(after) == "latin":
+                out[k] = LATIN_SPACE
+            else:
+                out[k] = AFTER_SPACE
         elif before in SENTENCE_END:
             out[k] = AFTER_SENTENCE
         elif before in COMMAS:
             out[k] = AFTER_COMMA
         elif before in CLOSING:
             out[k] = AFTER_CLOSE
+        elif _in_number(before, after) or ((before in UNIT_SLASHES or after in UNIT_SLASHES)
+                                           and not (before.isspace() or after.isspace())):
+            out[k] = IN_WORD
         elif before == "・":
             out[k] = AFTER_DOT
         elif k in starts:
             out[k] = PHRASE
         elif _script(before) is not None and _script(before) == _script(after):
-            out[k] = IN_WORD
+            out[k] = SEAM if k in words and _script(before) != "latin" else IN_WORD
         else:
             out[k] = IN_PHRASE
     return out
+
+
+def bad_cut(text, k):
+    """True when a line ending before text[k] breaks the rules even as a last resort: the next line
+    would start with a small kana, ー or closing punctuation, this one end on an opening bracket, or
+    a number would lose a digit or its sign."""
+    before, after = text[k - 1], text[k]
+    if after in NOT_STARTERS or after in HANGING or after in "…‥・" or before in OPENING:
+        return True
+    return (_digit(before) or before in NUMBER_SIGNS or before in ",.") and (_digit(after) or after in ",.")
+
+
+def forced_cost(text, k):
+    """The cost of cutting before text[k] when no break the rules allow fits: a cut between two words
+    is better than one inside a word, and either is far better than a bad cut."""
+    return FORCED + (0 if k in word_starts(text) else IN_WORD) + (FORCED if bad_cut(text, k) else 0)
 
 
 # Punctuation that may hang past the line's end rather than start the next line.

@@ -77,6 +77,9 @@ EXACT_SIZES = {
     "image/play/footer/bg.png": (640, None),
     "image/play/popup/bg.png": (640, None),
 }
+# The header's tiles and the bottom button with its waiting look are laid out by their sizes.
+EXACT_SIZES.update({f"image/header/btn_{n}.png": (64, 80) for n in ("back", "prof", "hint", "skip", "hatena")})
+EXACT_SIZES.update({f"image/play/{n}.png": (440, 96) for n in ("btn_kaitou", "display_hukidashi")})
 MAX_SIZES = {f"image/stage/file_{n}.png": (314, 252) for n in range(1, 7)}
 MAX_SIZES.update({f"image/profile/profile_btn_{i}.png": (640, 100) for i in range(8)})
 

@@ -3,7 +3,7 @@ import math
 
 from PIL import Image
 
-from .canvas import Canvas, darken, fit_size, lighten, mix, rgba, text_size, wrap
+from .canvas import Canvas, darken, fit_lines, fit_size, lighten, mix, rgba, text_size
 from . import avatar, glyphs, ui
 from . import style as S
 
@@ -637,8 +637,8 @@ def profile_button(i, person, cast):
         c.text((140, 34), str(person.get("name", "")), 30, S.INK, anchor="lm")
         role = str(person.get("profile", "")).split("/")
         sub = " / ".join(p.strip() for p in role[:2]) if len(role) > 1 else ""
-        sub = sub[:26]
-        c.text((140, 70), sub, 18, S.INK_SOFT, anchor="lm", kind="regular")
+        # smaller rather than cut off: the arrow at the right end keeps its room
+        c.text_block((140, 70), sub, 18, w - 210, S.INK_SOFT, kind="regular", max_lines=1, anchor="lm")
     else:
         c.text((140, 34), "？？？", 30, S.INK_SOFT, anchor="lm")
         c.text((140, 70), "ひみつの人物", 18, S.INK_SOFT, anchor="lm", kind="regular")
@@ -677,20 +677,20 @@ def detail_words(person):
     name = str(person.get("name", ""))
     c.text((w / 2, 36), name, fit_size(name, 40, w - 20), S.INK)
     prof = str(person.get("profile", ""))
-    lines = wrap(prof, 20, w - 40, "regular")[:4]
+    size, lines = fit_lines(prof, 20, w - 40, "regular", max_lines=4)
     y = 92
     for ln in lines:
-        c.text((w / 2, y), ln, 20, S.INK_SOFT, kind="regular")
+        c.text((w / 2, y), ln, size, S.INK_SOFT, kind="regular")
         y += 30
     words = person.get("words") if isinstance(person.get("words"), list) else []
     words = [wd for wd in words if isinstance(wd, str)][:3]
     y += 12
     for k, wd in enumerate(words):
         fill = S.BUBBLE_GREEN if k % 2 else "#eaf2fd"
-        ls = wrap("「" + wd + "」", 24, w - 80, "bold")[:2]
+        wsz, ls = fit_lines("「" + wd + "」", 24, w - 80, "bold", max_lines=2)
         bh = 22 + 34 * len(ls)
         c.rrect((20, y, w - 20, y + bh), 22, fill=fill)
         for j, ln in enumerate(ls):
-            c.text((w / 2, y + 28 + j * 34), ln, 24, S.INK)
+            c.text((w / 2, y + 28 + j * 34), ln, wsz, S.INK)
         y += bh + 14
     return c

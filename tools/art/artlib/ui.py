@@ -1,7 +1,7 @@
 """Buttons, bars, bubbles, stamps and the other interface pieces."""
 import math
 
-from .canvas import Canvas, darken, fit_size, font, lighten, mix, rgba, text_size
+from .canvas import Canvas, darken, fit_lines, fit_size, font, lighten, mix, rgba, text_size
 from . import glyphs
 from . import style as S
 
@@ -48,6 +48,36 @@ def button(w, h, label, family="orange", size=None, icon=None, sub=None, radius=
     return c
 
 
+def waiting_button(w, h, label, hint, icon=None):
+    """A button waiting for the player: the grey face of the button it becomes, its label and glyph
+    faded on the upper line, and on a dark pill below what to do to wake it."""
+    top, bottom, lip = S.BUTTONS["grey"]
+    c = Canvas(w, h)
+    r = min(h / 2 - 2, 28)
+    m = 3
+    c.shadow((m, m, w - m, h - m - 2), r, blur=3, offset=(0, 2), color=(0, 0, 0, 60))
+    c.rrect((m, m + 4, w - m, h - m), r, fill=lip)
+    c.gradient((m, m, w - m, h - m - 5), top, bottom, r=r)
+    face = h - 2 * m - 5
+    ly = m + face * 0.3
+    sz = 30
+    tw = text_size(label, sz)[0]
+    iw = sz * 0.9 if icon else 0
+    x = w / 2 - (tw + iw + (10 if icon else 0)) / 2
+    ink = (255, 255, 255, 215)
+    if icon:
+        getattr(glyphs, icon)(c, x + iw / 2, ly, sz * 0.42, ink)
+        x += iw + 10
+    c.text((x + tw / 2, ly + 1.5), label, sz, darken(bottom, 0.3))
+    c.text((x + tw / 2, ly), label, sz, ink)
+    py0, py1 = m + face * 0.56, m + face * 0.94
+    hsz = fit_lines(hint, 20, w - 2 * m - 60, "bold", max_lines=1)[0]
+    pw = text_size(hint, hsz)[0] + 36
+    c.rrect((w / 2 - pw / 2, py0, w / 2 + pw / 2, py1), (py1 - py0) / 2, fill=(31, 42, 68, 170))
+    c.text((w / 2, (py0 + py1) / 2), hint, hsz, "#ffffff")
+    return c
+
+
 def round_icon_button(d, draw_glyph, family="navy", ring="#ffffff"):
     """A circular icon button (header and close buttons)."""
     top, bottom, lip = S.BUTTONS[family]
@@ -70,16 +100,24 @@ def header_bar(w=640, h=100):
     return c
 
 
+HEADER_CAPTION = 15  # design units: the header's captions are the smallest words of the game's screens
+
+
 def header_button(kind, w=64, h=80):
-    """Icon buttons of the header: a lighter rounded tile with a white glyph and a small caption."""
+    """Icon buttons of the header: a lighter rounded tile with a white glyph above its caption, which
+    sits on a darker band at the tile's foot so it reads at the smallest window."""
     c = Canvas(w, h)
-    c.rrect((4, 8, w - 4, h - 4), 14, fill=(0, 0, 0, 70))
-    c.gradient((4, 6, w - 4, h - 8), "#4d5d86", "#36446a", r=14)
-    c.rrect((4, 6, w - 4, h - 8), 14, outline=(255, 255, 255, 70), width=2)
-    cx, cy = w / 2, h / 2 - 8
-    getattr(glyphs, kind)(c, cx, cy, 15, "#ffffff")
+    x0, y0, x1, y1 = 2, 4, w - 2, h - 4
+    c.rrect((x0, y0 + 3, x1, y1 + 2), 14, fill=(0, 0, 0, 80))
+    c.gradient((x0, y0, x1, y1), "#51628d", "#3a486f", r=14)
+    band = y1 - 26
+    c.gradient((x0, band, x1, y1), "#2c385a", "#222c49", r=14)
+    c.rect((x0, band, x1, band + 14), fill="#2c385a")
+    c.rrect((x0, y0, x1, y1), 14, outline=(255, 255, 255, 80), width=2)
+    cx = w / 2
+    getattr(glyphs, kind)(c, cx, (y0 + band) / 2 + 1, 13, "#ffffff")
     labels = {"back": "もどる", "person": "人物", "question": "ヘルプ", "bulb": "ヒント", "skip": "スキップ"}
-    c.text((cx, h - 21), labels[kind], 11, (255, 255, 255, 235))
+    c.text_narrowed((cx, band + 13), labels[kind], HEADER_CAPTION, "#ffffff", x1 - x0 - 8)
     return c
 
 
