@@ -292,7 +292,10 @@ class PhotoThingsTest(unittest.TestCase):
         data = illust.load("ill_052")
         with drawn_texts() as seen:
             illust.receipt(data, {})
-        for time in ("13:02", "19:48"):
+        # Whatever times the stage shows (the entry, and the exit when there is one) read large.
+        times = [t for item in data["items"] for t in re.findall(r"\d{1,2}:\d{2}", item["name"])]
+        self.assertTrue(times, "the ticket shows no time")
+        for time in times:
             self.assertGreaterEqual(max(size for text, size in seen if time in text), 28, time)
         self.assertTrue(any(text == "P" for text, _ in seen), "no parking sign")
 
