@@ -14,11 +14,11 @@ struct GameOptions {
     // The window icon, drawn by tools/art; the game goes without one until it is there.
     static constexpr const char* kIconPath = "image/icon/app_icon.png";
     // The smallest text on screen: the captions under the header's buttons, in design units.
-    static constexpr float kCaptionHeight = 11.0f;
+    static constexpr float kCaptionHeight = 15.0f;
     // How tall, in pixels, the captions are in the first window (where the screen has room)
     // and at the smallest window size at which they can still be read.
-    static constexpr float kCaptionPixels = 12.0f;
-    static constexpr float kReadableCaptionPixels = 8.0f;
+    static constexpr float kCaptionPixels = 16.0f;
+    static constexpr float kReadableCaptionPixels = 11.0f;
 
     // The build's version, the project's own in CMake.
     static const char* version();
