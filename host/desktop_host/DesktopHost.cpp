@@ -69,9 +69,12 @@ std::string datedPictureName(std::time_t when, int copy)
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
     std::string name = std::string("talk_mystery_") + stamp;
     if (copy > 1) {
-        name += "_" + std::to_string(copy);
+        // Appended piece by piece: GCC 12's -Wrestrict misreads "_" + std::to_string() at -O3.
+        name += '_';
+        name += std::to_string(copy);
     }
-    return name + ".png";
+    name += ".png";
+    return name;
 }
 
 // Whether `name` is an executable file in one of the folders of `searchPath` (":"-separated).
