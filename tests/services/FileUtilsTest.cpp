@@ -187,7 +187,9 @@ TEST_F(FileUtilsTest, ResourceRootFromOptionThenEnvironment)
     }
 }
 
-TEST_F(FileUtilsTest, ResourceRootNextToTheExecutableWhenNoVariable)
+// One test, not two: the folders it makes beside the executable would be found by a test of
+// the same binary running beside it under ctest -j.
+TEST_F(FileUtilsTest, ResourceRootNextToTheExecutableThenTheBuildsTree)
 {
     const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
     const fs::path nextToExe = exeDir / "Resources";
@@ -195,21 +197,16 @@ TEST_F(FileUtilsTest, ResourceRootNextToTheExecutableWhenNoVariable)
     if (fs::exists(nextToExe) || fs::exists(oneUp)) {
         GTEST_SKIP() << "the build tree already has a Resources folder here";
     }
-    ScopedEnv resources("TM_RESOURCES", nullptr);
-    fs::create_directory(oneUp);
-    EXPECT_EQ(FileUtils::findResourceRoot(), oneUp.string());
-    fs::create_directory(nextToExe); // the nearer one wins
-    EXPECT_EQ(FileUtils::findResourceRoot(), nextToExe.string());
-    fs::remove(nextToExe);
-    fs::remove(oneUp);
-}
-
-TEST_F(FileUtilsTest, ResourceRootOfTheBuildsTreeComesLast)
-{
-    const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
-    if (fs::exists(exeDir / "Resources") || fs::exists(exeDir.parent_path() / "Resources")) {
-        GTEST_SKIP() << "the build tree already has a Resources folder here";
+    {
+        ScopedEnv resources("TM_RESOURCES", nullptr);
+        fs::create_directory(oneUp);
+        EXPECT_EQ(FileUtils::findResourceRoot(), oneUp.string());
+        fs::create_directory(nextToExe); // the nearer one wins
+        EXPECT_EQ(FileUtils::findResourceRoot(), nextToExe.string());
+        fs::remove(nextToExe);
+        fs::remove(oneUp);
     }
+
     TempDir tree;
     TempDir env;
     engine::AppIdentity app;
