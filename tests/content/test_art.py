@@ -300,6 +300,82 @@ class PhotoThingsTest(unittest.TestCase):
         self.assertTrue(any(text == "P" for text, _ in seen), "no parking sign")
 
 
+def flat(text):
+    """A text without its spaces (a line break, a full-width space, a no-break space), to compare
+    what the data writes with what the picture draws line by line."""
+    return re.sub(r"\s", "", illust.s(text))
+
+
+def quoted_words(text):
+    return re.findall(r"「([^」]+)」", illust.s(text))
+
+
+def described_words(description):
+    """Words an English description says are written on the thing: "a banner reading 2011年卒業 3年B組
+    同窓会", "the plate reads 品川 300 わ 12-34", "a box marked MAISON ROSE with a ribbon"."""
+    out = []
+    for m in re.finditer(r"\b(?:reads?|reading|marked)\s+([^,;]+)", illust.s(description)):
+        words = []
+        for token in m.group(1).split():
+            if re.search(r"[a-z]", token):
+                break
+            words.append(token)
+        if words:
+            out.append(" ".join(words).rstrip("."))
+    return out
+
+
+def draw_stem(stem, cast):
+    """Draws the picture of a data file as the generator does; returns the texts drawn on it."""
+    with drawn_texts() as seen:
+        illust.draw_named(stem + ".png", cast, full=stem in illust.STORY_DEFAULTS)
+    return [t for t, _ in seen if t.strip()]
+
+
+def stems():
+    return sorted(p.stem for p in (R.CONTENT / "illust").glob("*.json"))
+
+
+class ShownTextsTest(unittest.TestCase):
+    """What a picture's data gives to be read is drawn on it, and a photo carries no words but those
+    its things carry."""
+
+    # fields whose every text is written on the thing
+    FIELDS = ("title", "subtitle", "shop", "store", "app", "date", "time", "place", "from", "to", "seat",
+              "price", "tax", "total", "sign", "text", "tap", "lines")
+    # (stem, text) -> why the picture writes that text otherwise than the data does
+    EXCEPTIONS = {}
+
+    @classmethod
+    def wanted(cls, data):
+        out = []
+        for key in cls.FIELDS:
+            out += illust.texts(data.get(key))
+        for key in ("items", "events"):
+            for it in data.get(key) if isinstance(data.get(key), list) else []:
+                if isinstance(it, dict):
+                    out += [illust.s(it.get(k)) for k in ("name", "label", "item", "price", "value", "text")]
+        for m in data.get("messages") if isinstance(data.get("messages"), list) else []:
+            out += [illust.s(m.get("text")), illust.s(m.get("time"))]
+        for o in illust.texts(data.get("objects")):
+            out += quoted_words(o)
+        out += quoted_words(data.get("caption"))
+        out += re.findall(r"(?:^|[\s(])'([^']+)'", illust.s(data.get("clue")))
+        out += described_words(data.get("description"))
+        return [t for t in dict.fromkeys(out) if flat(t)]
+
+    def test_every_text_the_data_gives_is_drawn(self):
+        cast = R.cast()
+        for stem in stems():
+            data = illust.load(stem)
+            drawn = "".join(flat(t) for t in draw_stem(stem, cast))
+            for text in self.wanted(data):
+                if (stem, text) in self.EXCEPTIONS:
+                    continue
+                with self.subTest(stem=stem, text=text):
+                    self.assertIn(flat(text), drawn)
+
+
 class HalfSizeTest(unittest.TestCase):
     """The chat shows pictures at half size: what a clue asks to be readable is written at least 20
     units high (10 pixels in the chat)."""

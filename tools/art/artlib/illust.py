@@ -349,20 +349,27 @@ def _receipt_items(data):
     return out
 
 
+def _total_text(key, v):
+    """A receipt's total or tax as printed: a bare amount gets its word and its yen sign."""
+    return ("合計 ¥" if key == "total" else "内税 ¥") + v if v and v[0].isdigit() else v
+
+
 def parking(data, cast):
-    """A car park's ticket: the park's name on its band, entry and exit in big figures, the fee."""
+    """A car park's ticket: the park's name on its band, entry (and exit) in big figures, every line
+    of the rate, and the fee paid."""
     w, h = size_of(data, (400, 520))
     c = Canvas(w, h)
-    rows, fee = [], ""
+    rows, rates = [], []
     for name, price in _receipt_items(data):
-        label, _, value = name.replace("　", " ").partition(" ")
         if price:
-            fee = f"{name} {price}"
+            rates.append((name, price))
         else:
+            label, _, value = name.replace("　", " ").partition(" ")
             rows.append((label, value.strip()))
     shop = s(data.get("shop") or data.get("store") or data.get("title") or "駐車券")
     notes = texts(data.get("lines")) + extras(data)
-    parking_ticket(c, (14, 10, w - 18, h - 14), shop, rows, fee, when_of(data), notes)
+    parking_ticket(c, (14, 10, w - 18, h - 14), shop, rows, rates, _total_text("total", s(data.get("total"))),
+                   when_of(data), notes)
     return c
 
 
@@ -419,8 +426,7 @@ def receipt(data, cast):
         v = s(data.get(key))
         if not v:
             continue
-        if v[0].isdigit():
-            v = ("合計 ¥" if key == "total" else "内税 ¥") + v
+        v = _total_text(key, v)
         size, _ = fit_lines(v, 34 if key == "total" else 22, w - 68, "bold", max_lines=1)
         if is_hl(v, hl):
             c.rect((26, y - 4, w - 26, y + size + 16), fill=rgba("#ffe45c", 190))

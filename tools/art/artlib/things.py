@@ -167,9 +167,10 @@ def car_rear(c, box, body="#f4f6f8", plate_text=""):
         licence_plate(c, (cx - pw / 2, y0 + h * 0.47, cx + pw / 2, y0 + h * 0.47 + ph), plate_text)
 
 
-def parking_ticket(c, box, shop, rows, fee="", when="", notes=()):
+def parking_ticket(c, box, shop, rows, rates=(), total="", when="", notes=()):
     """A car park's ticket: a stiff card with a magnetic stripe, the park's name on a coloured band,
-    the times of entry and exit in big figures, the fee, and the small print."""
+    the times of entry (and exit) in big figures, the rate line by line in a frame, the fee paid
+    large below it, and the small print."""
     x0, y0, x1, y1 = box
     w = x1 - x0
     c.rrect((x0 + 5, y0 + 6, x1 + 5, y1 + 6), 10, fill=(0, 0, 0, 60))
@@ -189,9 +190,22 @@ def parking_ticket(c, box, shop, rows, fee="", when="", notes=()):
         c.text_block((x0 + 32, y + 28), label, 22, w * 0.4, S.INK_SOFT, max_lines=1, anchor="lm")
         c.text_block((x1 - 32, y + 28), value, 32, w * 0.5, S.INK, kind="mono", max_lines=1, anchor="rm")
         y += 66
-    if fee:
-        c.text_block((x1 - 30, y + 22), fee, 32, w - 60, S.INK, max_lines=1, anchor="rm")
-        y += 56
+    if rates:
+        # the rate as the machine prints it: one line per step, the charge at the right
+        step = 44
+        c.rrect((x0 + 18, y, x1 - 18, y + 12 + step * len(rates)), 8, outline=rgba("#9aa7b8"), width=1.5)
+        for k, (name, price) in enumerate(rates):
+            cy = y + 6 + step * (k + 0.5)
+            if k:
+                c.line([(x0 + 30, cy - step / 2), (x1 - 30, cy - step / 2)], rgba("#c8d0dc"), 1)
+            pw = c.text_width(price, 24)
+            c.text_block((x0 + 32, cy), name, 23, w - 64 - pw - 16, S.INK, max_lines=1, min_size=18, anchor="lm")
+            c.text((x1 - 32, cy), price, 24, S.INK, anchor="rm")
+        y += 12 + step * len(rates) + 16
+    if total:
+        c.line([(x0 + 18, y), (x1 - 18, y)], S.INK, 2)
+        c.text_block((x1 - 30, y + 34), total, 38, w - 60, S.INK, max_lines=1, anchor="rm")
+        y += 70
     for note in notes:
         _, _, nh = c.text_block(((x0 + x1) / 2, y + 4), note, 19, w - 44, S.INK_SOFT, kind="regular",
                                 max_lines=2, anchor="mt")
