@@ -288,6 +288,45 @@ class PhotoThingsTest(unittest.TestCase):
                     self.assertTrue(sizes, f"{word} is not on the picture")
                     self.assertGreaterEqual(max(sizes), least, word)
 
+    @contextmanager
+    def calls(self, *names):
+        """Records (name, motif) of every call of these drawings of illust's while the block runs."""
+        seen = []
+        saved = {n: getattr(illust, n) for n in names}
+
+        def spy(name):
+            def call(*args, **kw):
+                seen.append((name, kw.get("motif")))
+                return saved[name](*args, **kw)
+            return call
+        for n in names:
+            setattr(illust, n, spy(n))
+        try:
+            yield seen
+        finally:
+            for n, fn in saved.items():
+                setattr(illust, n, fn)
+
+    def test_a_print_named_after_a_flower_is_a_print(self):
+        # 桜柄 is the look of the scarf: a cloth printed with blossoms, in its box or on its tag,
+        # never the cherry trees of a place, and 桜色 is a colour; 満開の桜 is the trees
+        # (objects, the picture they make, the cloths and trees drawn on it)
+        cases = [
+            (["ピンクの箱「MAISON ROSE」", "桜柄のシルクスカーフ", "ピンクのリボン"], "_gift_photo",
+             [("folded_scarf", "sakura")]),
+            (["桜柄のシルクスカーフ", "値札「¥12,800」"], "_tag_photo", [("scarf", "sakura")]),
+            (["桜色のワンピース"], None, []),
+            (["満開の桜", "ベンチ", "車いす"], "_courtyard_photo", [("cherry_tree", None), ("cherry_tree", None)]),
+        ]
+        for objs, picture, drawn in cases:
+            with self.subTest(objs=objs), self.labels() as labelled, \
+                    self.calls("cherry_tree", "scarf", "folded_scarf") as seen:
+                self.assertEqual(getattr(illust.photo_things(objs), "__name__", None), picture)
+                illust.photo({"kind": "photo", "objects": objs}, R.cast())
+                self.assertEqual(seen, drawn)
+                if drawn:
+                    self.assertEqual(labelled, [], "drawn as labels")
+
     def test_a_parking_ticket_is_a_ticket_with_big_times(self):
         data = illust.load("ill_052")
         with drawn_texts() as seen:

@@ -17,9 +17,9 @@ from PIL import Image
 from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, text_size, wrap
 from . import avatar, glyphs, ui
 from .things import (bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
-                     gift_box, handbag, hanging_sign, highball, low_table, name_badge, passport, price_tag,
-                     scarf, sofa, station_sign, sunset_sea, television, ticket_stub, tower, tv_shelf,
-                     wheelchair, wine_bottle, wine_glass)
+                     folded_scarf, gift_box, handbag, hanging_sign, highball, low_table, name_badge, open_gift_box,
+                     passport, pop_card, price_card, price_tag, ribbon, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
+                     tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
 
@@ -1159,6 +1159,22 @@ def _window_frame(c, box):
     c.line([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], "#3a3140", 8)
 
 
+# "桜柄", "花模様", "バラのプリント", "桜色": a cloth's print or a colour, never the flower or the tree itself
+PATTERN = re.compile(r"(桜|花|バラ|薔薇|ばら)の?(柄|模様|プリント|色)")
+COLOUR_WORDS = [("ピンク", "#f4a7bf"), ("白", "#f7f5f2"), ("赤", "#d64545"), ("青", "#4f86d9"), ("黒", "#2b2b2b"),
+                ("紺", "#2c3e63")]
+
+
+def print_motif(text):
+    """The print a cloth is described with: "sakura" for small cherry blossoms, else "rose"."""
+    m = PATTERN.search(text or "")
+    return "sakura" if m and m.group(1) == "桜" and m.group(2) != "色" else "rose"
+
+
+def colour_word(text, default):
+    return next((hexa for word, hexa in COLOUR_WORDS if word in (text or "")), default)
+
+
 def _tag_photo(c, box, data, objs, cast):
     """A present with its shop's price tag still on: the folded scarf on its box, the tag hanging
     from the scarf's corner on its string, the shop and the price printed on it."""
@@ -1169,15 +1185,43 @@ def _tag_photo(c, box, data, objs, cast):
     price = next((wd for wd in words if any(ch.isdigit() for ch in wd)), "")
     shop = " ".join(wd for wd in words if wd != price)
     gift_box(c, (x0 + 14, y0 + h * 0.5, x0 + w * 0.5, y1 - 14))
-    corner = scarf(c, (x0 + 6, y0 + h * 0.24, x0 + w * 0.54, y0 + h * 0.8))
+    cloth = " ".join(o for o in objs if "スカーフ" in o)
+    corner = scarf(c, (x0 + 6, y0 + h * 0.24, x0 + w * 0.54, y0 + h * 0.8), motif=print_motif(cloth))
     tag = (x0 + w * 0.55, y0 + h * 0.06, x1 - 8, y1 - 8)
     price_tag(c, tag, price, shop, hole_to=corner)
     return {o for o in objs if "値札" in o or "スカーフ" in o}
 
 
+def _gift_photo(c, box, data, objs, cast):
+    """A present opened on a table indoors: the box's lid stood up behind it with the brand across
+    it, the folded scarf lying in the box printed as described, the ribbon loose beside it."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    _room(c, box, col(data, ("wall", "sky"), "#f6efe6"), col(data, ("table", "ground", "floor"), "#d8c3a5"), 0.34)
+    box_obj = next((o for o in objs if "箱" in o or "ボックス" in o), "")
+    brand = _word(box_obj)[1] if box_obj else ""
+    inner = open_gift_box(c, (x0 + w * 0.06, y0 + h * 0.4, x0 + w * 0.66, y0 + h * 0.94),
+                          (x0 + w * 0.5, y0 + h * 0.05, x0 + w * 0.94, y0 + h * 0.58), brand,
+                          colour=colour_word(box_obj, "#2c3e63"))
+    used = {box_obj} if box_obj else set()
+    cloth = next((o for o in objs if "スカーフ" in o), "")
+    if cloth:
+        ix0, iy0, ix1, iy1 = inner
+        folded_scarf(c, (ix0 + 10, iy0 + 6, ix1 - 10, iy1 - 4), colour="#fbf3f5" if "シルク" in cloth else "#f4efe6",
+                     pattern="#ee7fa8", motif=print_motif(cloth))
+        used.add(cloth)
+    tie = next((o for o in objs if "リボン" in o), "")
+    if tie:
+        ribbon(c, x0 + w * 0.64, y0 + h * 0.97, x0 + w * 0.84, y0 + h * 0.8, colour=colour_word(tie, "#c9a15a")
+               if "ピンク" not in tie else "#e86a9a")
+        used.add(tie)
+    return used
+
+
 def _badge_photo(c, box, data, objs, cast):
-    """A selfie at work: the shop behind (its televisions, the floor's hanging sign), the person in the
-    uniform, the name badge clipped on the chest with the name large."""
+    """A selfie at work: the shop behind (the floor's hanging sign, its televisions, a price card and
+    a POP), the person in the uniform in front, the name badge clipped on the chest with the name
+    large."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     c.rect(box, fill="#eef1f5")
@@ -1185,21 +1229,35 @@ def _badge_photo(c, box, data, objs, cast):
     for k in range(4):
         c.rect((x0 + 20 + k * w / 4, y0 + 10, x0 + 60 + k * w / 4, y0 + 16), fill="#ffffff")
     used = set()
-    sign = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and ("案内" in name or "看板" in name)), None)
+
+    def worded(*keys):
+        return next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and any(k in name for k in keys)), None)
+    sign = worded("案内", "看板")
     top = y0 + 18
     if sign:
         hanging_sign(c, (x0 + w * 0.12, top + 8, x1 - w * 0.12, top + 50), sign[1])
         used.add(sign[0])
         top += 62
+    tag, pop = worded("値札", "プライス"), worded("ポップ", "POP")
     if any("テレビ" in o for o in objs):
-        tv_shelf(c, (x0 + 4, top, x1 - 4, top + h * 0.22), n=3)
-        tv_shelf(c, (x0 - w * 0.1, top + h * 0.24, x1 + w * 0.1, top + h * 0.44), n=4, seed="tv2")
-        used |= {o for o in objs if "テレビ" in o and o != (sign[0] if sign else None)}
+        tv_shelf(c, (x0 + 4, top, x1 - 4, top + h * 0.2), n=3)
+        # the screens themselves; a sign or a price card that names them is drawn as itself below
+        used |= {o for o in objs if "テレビ" in o and not _word(o)[1]}
+    # the price card and the POP stand on the shelf under the screens, either side of the head
+    band = (top + h * 0.21, top + h * 0.21 + h * 0.15)
+    if tag:
+        price_card(c, (x0 + 6, band[0], x0 + w * 0.42, band[1]), tag[1])
+        used.add(tag[0])
+    if pop:
+        pop_card(c, (x0 + w * 0.58, band[0] - 6, x1 - 4, band[1] + 6), pop[1])
+        used.add(pop[0])
     ids = data.get("characters") or data.get("chara_ids") or []
     cid = next((i for i in ids if isinstance(i, int)), None) if isinstance(ids, list) else None
-    shirt = "#d32f2f" if any("赤" in o and ("シャツ" in o or "制服" in o) for o in objs) else None
+    # the uniform's colour may be told by the objects or by the caption
+    wear = [t for t in objs + [s(data.get("caption"))] if "シャツ" in t or "制服" in t]
+    shirt = "#d32f2f" if any("赤" in t for t in wear) else None
     fig = avatar.figure(cast.get(cid) if cid is not None else None, cid or 0, shirt=shirt).result()
-    fw = w * 0.74
+    fw = w * (0.64 if tag or pop else 0.74)
     fh = fw * fig.height / fig.width
     fx, fy = x0 + (w - fw) / 2, y1 - fh
     c.paste(fig.resize((int(fw), int(fh)), Image.LANCZOS), (fx, fy))
@@ -1212,11 +1270,11 @@ def _badge_photo(c, box, data, objs, cast):
         c.polygon([(cx + 26 * k, fy + 99 * k), (cx + 3 * k, fy + 118 * k), (cx + 22 * k, fy + 122 * k)], fill=colr)
         c.rect((cx - 3 * k, fy + 116 * k, cx + 3 * k, fy + 140 * k), fill=colr)
         used |= {o for o in objs if "シャツ" in o or "制服" in o}
-    badge = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and "名札" in name), None)
+    badge = worded("名札")
     if badge:
-        bw, bh = w * 0.3, w * 0.16
-        bx, by = fx + fw * 0.58, fy + 114 * k
-        name_badge(c, (bx, by, min(x1 - 8, bx + bw), by + bh), badge[1])
+        bw, bh = w * 0.36, w * 0.2
+        bx, by = min(fx + fw * 0.56, x1 - 8 - bw), fy + 112 * k
+        name_badge(c, (bx, by, bx + bw, by + bh), badge[1])
         used.add(badge[0])
     return used
 
@@ -1369,10 +1427,11 @@ def _courtyard_photo(c, box, data, objs, cast):
         r = zlib.crc32(f"petal{k}".encode())
         c.circle(x0 + r % int(w), ground + (r >> 8) % int(y1 - ground), 2.2, fill="#f48fb1")
     used = set()
-    if any("桜" in o for o in objs):
+    trees = [o for o in objs if "桜" in PATTERN.sub("", o)]
+    if trees:
         cherry_tree(c, x0 + w * 0.15, ground + 6, h * 0.8)
         cherry_tree(c, x1 - w * 0.13, ground + 10, h * 0.7, seed="sakura2")
-        used |= {o for o in objs if "桜" in o}
+        used |= set(trees)
     if any("ベンチ" in o for o in objs):
         bench(c, (x0 + w * 0.52, ground + h * 0.06, x0 + w * 0.78, ground + h * 0.26))
         used |= {o for o in objs if "ベンチ" in o}
@@ -1410,12 +1469,13 @@ def _table_things(c, box, data, objs, cast):
 
 # Photos whose objects name one of these things are drawn as a picture of it; the first match wins.
 PHOTO_THINGS = [
-    (("値札",), _tag_photo),
     (("名札",), _badge_photo),
+    (("値札",), _tag_photo),
     (("ナンバー",), _plate_photo),
     (("コースター",), _coaster_photo),
     (("弁当",), _bento_photo),
     (("口紅", "ハンドバッグ", "ワイングラス"), _room_photo),
+    (("スカーフ", "リボン"), _gift_photo),
     (("桜",), _courtyard_photo),
     (("夕日",), _sunset_photo),
     (("駅", "タワー"), _view_photo),
@@ -1424,8 +1484,9 @@ PHOTO_THINGS = [
 
 
 def photo_things(objs):
-    """The drawing for a photo of these objects, or None when they are only named on cards."""
-    text = " ".join(objs)
+    """The drawing for a photo of these objects, or None when they are only named on cards. A print
+    or a colour named after a flower (桜柄, 桜色) is the thing's look, not a place with the flower."""
+    text = PATTERN.sub("", " ".join(objs))
     return next((fn for keys, fn in PHOTO_THINGS if any(k in text for k in keys)), None)
 
 

@@ -47,22 +47,63 @@ def price_tag(c, box, price, shop="", hole_to=None, paper="#fbf7ee", ink="#2b2b2
         c.rect((bx, y1 - 28, bx + bw, y1 - 12), fill=ink)
 
 
-def scarf(c, box, colour="#f3e6ef", pattern="#d9577f"):
-    """A folded silk scarf with a rose print, laid with one corner hanging down."""
+def blossom(c, cx, cy, r, petal="#f48fb1", ground="#ffffff", heart="#c2185b"):
+    """A cherry blossom as a print shows it: five round petals, each with the notch at its tip that
+    tells it from any other flower, and a dark heart. ground is the cloth's colour (the notches)."""
+    for k in range(5):
+        a = -math.pi / 2 + 2 * math.pi * k / 5
+        c.circle(cx + math.cos(a) * r * 0.52, cy + math.sin(a) * r * 0.52, r * 0.44, fill=petal)
+    for k in range(5):
+        a = -math.pi / 2 + 2 * math.pi * k / 5
+        c.circle(cx + math.cos(a) * r * 0.98, cy + math.sin(a) * r * 0.98, r * 0.14, fill=ground)
+    c.circle(cx, cy, r * 0.22, fill=heart)
+    for k in range(5):
+        a = -math.pi / 2 + math.pi / 5 + 2 * math.pi * k / 5
+        c.circle(cx + math.cos(a) * r * 0.34, cy + math.sin(a) * r * 0.34, r * 0.07, fill=heart)
+
+
+def _rose(c, rx, ry, r, pattern):
+    c.circle(rx, ry, r, fill=pattern)
+    c.circle(rx, ry, r * 0.55, fill=lighten(pattern, 0.3))
+    c.arc((rx - r * 0.5, ry - r * 0.5, rx + r * 0.5, ry + r * 0.5), 30, 250, darken(pattern, 0.25), 1.6)
+    c.ellipse((rx + r * 0.7, ry - 3, rx + r * 1.6, ry + 4), fill="#6b9a5b")
+
+
+def cloth_print(c, box, motif, colour, pattern, seed="print"):
+    """A cloth's printed pattern inside box: small cherry blossoms ("sakura") or roses, strewn evenly."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    if motif == "sakura":
+        # a half-drop grid centred on the cloth, nudged a little, so the small flowers read as a print
+        step = 36
+        cols, rows = int((w - 24) // step) + 1, int((h - 24) // step) + 1
+        left = x0 + (w - (cols - 1) * step - step / 2) / 2
+        top = y0 + (h - (rows - 1) * step) / 2
+        for j in range(rows):
+            for i in range(cols):
+                bx = left + i * step + (step / 2 if j % 2 else 0) + _rnd(seed + "x", i * 31 + j, 7) - 3
+                by = top + j * step + _rnd(seed + "y", i * 31 + j, 7) - 3
+                blossom(c, bx, by, 10 + _rnd(seed + "r", i * 7 + j, 3), petal=pattern, ground=colour)
+        return
+    for k in range(14):
+        r = 8 + _rnd(seed + "r", k, 6)
+        _rose(c, x0 + 18 + _rnd(seed + "x", k, w - 40), y0 + 18 + _rnd(seed + "y", k, h * 0.62), r, pattern)
+
+
+def scarf(c, box, colour="#f3e6ef", pattern="#d9577f", motif="rose"):
+    """A folded silk scarf with a rose print (or another motif), laid with one corner hanging down."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     c.polygon([(x0 + 6, y0 + 10), (x1, y0), (x1 - 4, y1 - h * 0.25), (x1 - w * 0.12, y1), (x0, y1 - h * 0.1)],
               fill=(0, 0, 0, 40))
     body = [(x0, y0 + 6), (x1 - 6, y0), (x1 - 10, y1 - h * 0.28), (x1 - w * 0.16, y1 - 8), (x0 + 4, y1 - h * 0.14)]
     c.polygon(body, fill=colour)
-    for k in range(14):
-        rx = x0 + 18 + _rnd("rose", k, w - 40)
-        ry = y0 + 18 + _rnd("rosey", k, h * 0.62)
-        r = 8 + _rnd("roser", k, 6)
-        c.circle(rx, ry, r, fill=pattern)
-        c.circle(rx, ry, r * 0.55, fill=lighten(pattern, 0.3))
-        c.arc((rx - r * 0.5, ry - r * 0.5, rx + r * 0.5, ry + r * 0.5), 30, 250, darken(pattern, 0.25), 1.6)
-        c.ellipse((rx + r * 0.7, ry - 3, rx + r * 1.6, ry + 4), fill="#6b9a5b")
+    if motif == "rose":
+        for k in range(14):
+            r = 8 + _rnd("roser", k, 6)
+            _rose(c, x0 + 18 + _rnd("rose", k, w - 40), y0 + 18 + _rnd("rosey", k, h * 0.62), r, pattern)
+    else:
+        cloth_print(c, (x0 + 6, y0 + 8, x1 - 16, y1 - h * 0.3), motif, colour, pattern)
     # folds: soft light and shade across the silk
     for k in range(3):
         fy = y0 + h * (0.22 + k * 0.22)
@@ -70,6 +111,84 @@ def scarf(c, box, colour="#f3e6ef", pattern="#d9577f"):
         c.line([(x0 + 4, fy + 12), (x1 - 8, fy + 2)], (120, 60, 80, 40), 3)
     c.polygon(body, outline=rgba(darken(colour, 0.2)), width=1.5)
     return (x1 - w * 0.16, y1 - 10)  # the hanging corner, where a tag's string is tied
+
+
+def folded_scarf(c, box, colour="#fbf3f5", pattern="#f08db0", motif="sakura"):
+    """A silk scarf folded square as a shop packs it: the printed top fold with a sheen across it,
+    the folded layers showing at the front edge and a hemmed border."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    front = h * 0.16
+    c.rrect((x0 + 4, y0 + 6, x1 + 4, y1 + 6), 6, fill=(0, 0, 0, 45))
+    c.rrect(box, 6, fill=colour)
+    cloth_print(c, (x0 + 4, y0 + 4, x1 - 4, y1 - front), motif, colour, pattern, seed="fold")
+    c.rrect((x0 + 7, y0 + 7, x1 - 7, y1 - front - 5), 4, outline=rgba(pattern, 150), width=2)
+    # the sheen of silk: two soft light bands across the top fold
+    for k in range(2):
+        sy = y0 + h * (0.22 + k * 0.34)
+        c.line([(x0 + 6, sy + h * 0.14), (x1 - 6, sy)], (255, 255, 255, 70), 12)
+    # the folds at the front: the cloth turned under, layer on layer, each a shade darker
+    for k in range(3):
+        ly = y1 - front + k * front / 3
+        c.rect((x0 + k * 2, ly, x1 - k * 2, ly + front / 3), fill=darken(colour, 0.05 + k * 0.05))
+        c.line([(x0 + k * 2, ly), (x1 - k * 2, ly)], rgba(darken(colour, 0.22)), 1.5)
+        for j in range(6):
+            c.circle(x0 + 16 + j * (w - 32) / 5, ly + front / 6, 2.2, fill=rgba(pattern, 170))
+
+
+def open_gift_box(c, base, lid, brand="", colour="#f4a7bf", ink="#ffffff"):
+    """An open gift box seen from the front and a little above: the base with its tissue paper, and
+    its lid stood up behind it, the brand printed large across the lid. Returns the box's inside,
+    where what it holds lies."""
+    x0, y0, x1, y1 = base
+    lx0, ly0, lx1, ly1 = lid
+    deep = darken(colour, 0.14)
+    # the lid, leaning on the wall: its face and its rim
+    c.rect((lx0 + 6, ly0 + 8, lx1 + 6, ly1 + 4), fill=(0, 0, 0, 45))
+    c.rect(lid, fill=colour)
+    c.rect((lx0, ly1 - (ly1 - ly0) * 0.16, lx1, ly1), fill=deep)
+    c.rect((lx0 + 8, ly0 + 8, lx1 - 8, ly1 - (ly1 - ly0) * 0.16 - 8), outline=rgba(lighten(colour, 0.45)), width=2)
+    if brand:
+        # a brand's words stacked large on the lid, as a box is printed
+        words = brand.split()
+        size = (ly1 - ly0) * 0.2
+        while size > 14 and max(c.text_width(wd, size, "serif") for wd in words) > lx1 - lx0 - 30:
+            size -= 1
+        step = size * 1.15
+        top = ly0 + (ly1 - ly0) * 0.42 - step * (len(words) - 1) / 2
+        for k, wd in enumerate(words):
+            c.text(((lx0 + lx1) / 2, top + k * step), wd, size, ink, kind="serif", stroke=1.5,
+                   stroke_fill=darken(colour, 0.35))
+    # the base: its front face below the rim, the rim, the tissue paper inside
+    front = (y1 - y0) * 0.2
+    c.rect((x0 + 6, y0 + 8, x1 + 8, y1 + 8), fill=(0, 0, 0, 55))
+    c.rect((x0, y1 - front, x1, y1), fill=deep)
+    c.rect((x0, y0, x1, y1 - front), fill=colour)
+    inner = (x0 + 12, y0 + 10, x1 - 12, y1 - front - 6)
+    c.rect(inner, fill="#fffafc")
+    for k in range(5):
+        tx = inner[0] + (inner[2] - inner[0]) * (k + 0.5) / 5
+        c.line([(tx - 14, inner[1]), (tx + 10, inner[3])], (230, 200, 212, 160), 1.5)
+    return inner
+
+
+def ribbon(c, x0, y0, x1, y1, colour="#e86a9a"):
+    """A satin ribbon laid loose on the table from (x0, y0), a bow at its end (x1, y1): two loops, a
+    knot and two tails."""
+    shade = darken(colour, 0.2)
+    pts = []
+    for i in range(25):
+        t = i / 24
+        pts.append((x0 + (x1 - x0) * t, y0 + (y1 - y0) * t + math.sin(t * math.pi * 2) * 12))
+    c.line(pts, colour, 8)
+    c.line([(x + 1, y + 3) for x, y in pts], (0, 0, 0, 30), 3)
+    bx, by, r = x1, y1, 22
+    c.polygon([(bx, by), (bx - r * 1.6, by - r * 0.9), (bx - r * 1.7, by + r * 0.7)], fill=colour, outline=shade, width=2)
+    c.polygon([(bx, by), (bx + r * 1.6, by - r * 0.9), (bx + r * 1.7, by + r * 0.7)], fill=colour, outline=shade, width=2)
+    c.polygon([(bx - 4, by), (bx - r * 0.9, by + r * 1.8), (bx - r * 0.4, by + r * 1.9)], fill=shade)
+    c.polygon([(bx + 4, by), (bx + r * 0.8, by + r * 1.9), (bx + r * 0.3, by + r * 2.0)], fill=shade)
+    c.circle(bx, by, r * 0.42, fill=shade)
+    c.circle(bx - 2, by - 2, r * 0.2, fill=lighten(colour, 0.3))
 
 
 def gift_box(c, box, colour="#2c3e63", ribbon="#c9a15a"):
@@ -82,19 +201,58 @@ def gift_box(c, box, colour="#2c3e63", ribbon="#c9a15a"):
 
 
 def name_badge(c, box, name, ink="#1f2a44", plate="#ffffff", shop=""):
-    """A staff name badge: a white plate with a clip at the top, the name large."""
+    """A staff name badge: a white plate with a clip at the top, the name large; a role or a shop's
+    name above it on a red band ("テレビ担当 田中": the band reads テレビ担当)."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
+    if not shop and " " in name.strip():
+        shop, name = name.strip().rsplit(" ", 1)
     c.rrect((x0 + 3, y0 + 4, x1 + 3, y1 + 4), 8, fill=(0, 0, 0, 70))
     c.rrect(box, 8, fill=plate, outline=rgba("#9aa3b2"), width=2)
     c.rrect((x0 + w * 0.3, y0 - h * 0.16, x1 - w * 0.3, y0 + h * 0.12), 4, fill="#b8bec8",
             outline=rgba("#7d8594"), width=1.5)
     top = y0 + h * 0.14
     if shop:
-        c.rect((x0 + 4, top, x1 - 4, top + h * 0.22), fill=rgba("#d32f2f"))
-        c.text_block(((x0 + x1) / 2, top + h * 0.11), shop, h * 0.16, w - 12, "#ffffff", max_lines=1, min_size=8)
-        top += h * 0.22
-    c.text_block(((x0 + x1) / 2, (top + y1) / 2), name, h * 0.5, w - 14, ink, max_lines=1, min_size=12)
+        c.rect((x0 + 4, top, x1 - 4, top + h * 0.26), fill=rgba("#d32f2f"))
+        c.text_block(((x0 + x1) / 2, top + h * 0.13), shop, h * 0.2, w - 12, "#ffffff", max_lines=1, min_size=8)
+        top += h * 0.26
+    c.text_block(((x0 + x1) / 2, (top + y1) / 2), name, min(h * 0.5, (y1 - top) * 0.78), w - 14, ink, max_lines=1,
+                 min_size=12)
+
+
+def price_card(c, box, words, ink="#1f2a44", price_ink="#d32f2f"):
+    """A shop's price card standing under a product: what it is on the first line, the price large
+    and red below. words as written on the data, "4K 55型 ¥128,000"."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    parts = words.split()
+    k = next((i for i, p in enumerate(parts) if p.startswith("¥") or p.endswith("円")), len(parts))
+    what, price = " ".join(parts[:k]), " ".join(parts[k:])
+    c.rect((x0 + 3, y0 + 4, x1 + 3, y1 + 4), fill=(0, 0, 0, 50))
+    c.rect(box, fill="#ffffff", outline=rgba("#c9ced8"), width=1.5)
+    c.rect((x0, y0, x1, y0 + 6), fill=price_ink)
+    if what and price:
+        c.text_block(((x0 + x1) / 2, y0 + 6 + h * 0.22), what, h * 0.26, w - 12, ink, max_lines=1, min_size=12)
+        c.text_block(((x0 + x1) / 2, y0 + 6 + h * 0.62), price, h * 0.36, w - 10, price_ink, max_lines=1, min_size=14)
+    else:
+        c.text_block(((x0 + x1) / 2, (y0 + y1) / 2 + 3), words, h * 0.34, w - 12, price_ink, max_lines=2,
+                     min_size=12, leading=1.1)
+
+
+def pop_card(c, box, words, fill="#ffe45c", ink="#d32f2f"):
+    """A shop's POP: a bright card with a zigzag edge, its words in bold red, on two lines when long."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    pts = []
+    n = 14
+    for i in range(n * 2):
+        a = 2 * math.pi * i / (n * 2)
+        r = 1.0 if i % 2 == 0 else 0.9
+        pts.append(((x0 + x1) / 2 + math.cos(a) * w / 2 * r, (y0 + y1) / 2 + math.sin(a) * h / 2 * r))
+    c.polygon([(x + 3, y + 4) for x, y in pts], fill=(0, 0, 0, 50))
+    c.polygon(pts, fill=fill, outline=rgba(ink), width=2)
+    c.text_block(((x0 + x1) / 2, (y0 + y1) / 2), words, h * 0.3, w * 0.72, ink, max_lines=2, min_size=12,
+                 leading=1.1)
 
 
 def hanging_sign(c, box, word, fill="#1e5fa8", ink="#ffffff"):
