@@ -1441,9 +1441,15 @@ def _courtyard_photo(c, box, data, objs, cast):
     return used
 
 
+SUN_WORDS = ("夕日", "太陽", "朝日", "日の出", "水平線")
+
+
 def _sunset_photo(c, box, data, objs, cast):
-    sunset_sea(c, box, col(data, ("sky",), "#f28f3b"), "#e8c48a")
-    return {o for o in objs if any(k in o for k in ("夕日", "砂浜", "海", "水平線"))}
+    """A low sun over the sea from the beach; "すれすれ" (or "just above") keeps it clear of the horizon."""
+    told = " ".join(objs + [s(data.get("description")).lower()])
+    sunset_sea(c, box, col(data, ("sky",), "#f28f3b"), col(data, ("sand", "ground"), "#e8c48a"),
+               above=any(k in told for k in ("すれすれ", "just above", "above the")))
+    return {o for o in objs if any(k in o for k in SUN_WORDS + ("砂浜", "海", "ビーチ"))}
 
 
 def _table_things(c, box, data, objs, cast):
@@ -1477,7 +1483,7 @@ PHOTO_THINGS = [
     (("口紅", "ハンドバッグ", "ワイングラス"), _room_photo),
     (("スカーフ", "リボン"), _gift_photo),
     (("桜",), _courtyard_photo),
-    (("夕日",), _sunset_photo),
+    (SUN_WORDS, _sunset_photo),
     (("駅", "タワー"), _view_photo),
     (("パスポート", "ケーキ", "チケット", "半券"), _table_things),
 ]

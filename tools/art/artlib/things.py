@@ -626,22 +626,39 @@ def tower(c, cx, base, h, lights="#ffe49a"):
     c.circle(cx, base - h * 1.12, 3, fill="#ff5f5f")
 
 
-def sunset_sea(c, box, sky="#f28f3b", sand="#e8c48a"):
-    """The sun half sunk into the sea, its path of light on the water, a sandy beach in front."""
+def sunset_sea(c, box, sky="#f28f3b", sand="#e8c48a", above=False):
+    """The sun low over the sea, half sunk into it (or, above, sitting just clear of the horizon), its
+    path of light on the water, a sandy beach in front."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     horizon = y0 + h * 0.55
     c.gradient((x0, y0, x1, horizon), mix(sky, "#7a3b6b", 0.35), lighten(sky, 0.25))
-    sun_r = h * 0.14
+    sun_r = h * 0.14 if not above else h * 0.1
     cx = x0 + w * 0.5
-    c.circle(cx, horizon, sun_r * 1.6, fill=(255, 220, 150, 70))
-    c.circle(cx, horizon, sun_r, fill="#ffdf7a")
-    water = mix(sky, "#3a2a5a", 0.55)
-    c.gradient((x0, horizon, x1, y1), water, darken(water, 0.25))
-    for k in range(9):
-        yy = horizon + 6 + k * h * 0.035
-        half = sun_r * (1.0 - k * 0.06) + k * 3
-        c.line([(cx - half, yy), (cx + half, yy)], (255, 214, 140, 200 - k * 14), 3)
+    cy = horizon if not above else horizon - sun_r * 1.12
+    c.circle(cx, cy, sun_r * 1.9, fill=(255, 226, 160, 55))
+    c.circle(cx, cy, sun_r * 1.4, fill=(255, 220, 150, 80))
+    c.circle(cx, cy, sun_r, fill="#ffdf7a")
+    water = mix("#24568a", sky, 0.22)
+    c.gradient((x0, horizon, x1, y1), water, darken(water, 0.2))
+    c.line([(x0, horizon), (x1, horizon)], rgba(lighten(sky, 0.35), 200), 2)
+    # low waves across the water and the surf's white edge running up the beach
+    for k in range(7):
+        wy = horizon + h * (0.05 + k * 0.045)
+        wx = x0 + _rnd("wave", k, w * 0.5)
+        c.line([(wx, wy), (wx + w * (0.12 + k * 0.02), wy)], (255, 255, 255, 60 + k * 8), 2)
+    # the beach's edge: up from the left to 0.45 of the width, then down to the right
+    foam = []
+    for i in range(41):
+        t = i / 40
+        edge = y1 - h * (0.16 + 0.04 * t / 0.45) if t < 0.45 else y1 - h * (0.2 - 0.07 * (t - 0.45) / 0.55)
+        foam.append((x0 + w * t, edge - 5 + math.sin(t * 30) * 2.5))
+    c.line(foam, (235, 245, 255, 170), 5)
+    # the sun's path on the water, widening towards the beach
+    for k in range(11):
+        yy = horizon + 5 + k * h * 0.03
+        half = sun_r * (0.55 + k * 0.09)
+        c.line([(cx - half, yy), (cx + half, yy)], (255, 214, 140, 210 - k * 13), 3)
     c.polygon([(x0, y1 - h * 0.16), (x0 + w * 0.45, y1 - h * 0.2), (x1, y1 - h * 0.13), (x1, y1), (x0, y1)], fill=sand)
     c.line([(x0, y1 - h * 0.16), (x0 + w * 0.45, y1 - h * 0.2), (x1, y1 - h * 0.13)], (255, 255, 255, 170), 3)
 
