@@ -18,7 +18,7 @@ from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, t
 from . import avatar, glyphs, ui
 from .things import (bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
                      folded_scarf, gift_box, handbag, hanging_sign, highball, low_table, name_badge, open_gift_box,
-                     passport, pop_card, price_card, price_tag, ribbon, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
+                     ferris_wheel, lit_sign, nut_dish, passport, pop_card, price_card, price_tag, reflection, ribbon, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
                      tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
@@ -1320,7 +1320,12 @@ def _coaster_photo(c, box, data, objs, cast):
     glass_w = r * 0.82
     highball(c, (cx - glass_w / 2, y0 + h * 0.08, cx + glass_w / 2, cy - r * 0.1))
     cat_face(c, cx, cy + r * 0.34, r * 0.62)
-    return {o for o in objs if any(k in o for k in ("コースター", "グラス", "カウンター"))}
+    used = {o for o in objs if any(k in o for k in ("コースター", "グラス", "カウンター"))}
+    dish = [o for o in objs if "ナッツ" in o]
+    if dish:
+        nut_dish(c, x0 + w * 0.84, y0 + h * 0.78, min(w * 0.12, h * 0.16))
+        used |= set(dish)
+    return used
 
 
 def _room_photo(c, box, data, objs, cast):
@@ -1372,6 +1377,63 @@ def _bento_photo(c, box, data, objs, cast):
         yellow = any("黄" in o for o in objs)
         chopsticks(c, x1 - 62, y0 + 20, x1 - 40, y1 - 20, "#f2c232" if yellow else "#8d5a3a")
     return set(objs)
+
+
+def _river_photo(c, box, data, objs, cast):
+    """A city's river at night seen from a hotel window: buildings lined with neon along the far bank,
+    a big lit sign with its word on a roof, a Ferris wheel further off, the lights mirrored in the
+    water."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    bank = y0 + h * 0.62
+    c.gradient((x0, y0, x1, bank), "#0c1430", "#2a2350")
+    for i in range(26):
+        r = zlib.crc32(f"river{i}".encode())
+        c.circle(x0 + r % int(w), y0 + (r >> 8) % int(h * 0.3), 1.2, fill=(255, 255, 255, 150))
+    used = set()
+    wheels = [o for o in objs if "観覧車" in o]
+    if wheels:
+        ferris_wheel(c, x0 + w * 0.83, y0 + h * 0.3, h * 0.2)
+        used |= set(wheels)
+    # the far bank's buildings, windows lit, their neon signs
+    neon = ["#ff5fa2", "#5fe3ff", "#ffe45c", "#9b6bff", "#ff8a3c"]
+    lit = []
+    x, i = x0, 0
+    while x < x1:
+        r = zlib.crc32(f"bank{i}".encode())
+        bw = w * (0.1 + (r % 50) / 1000)
+        bh = h * (0.16 + ((r >> 8) % 18) / 100)
+        c.rect((x, bank - bh, min(x + bw - 2, x1), bank), fill="#1a2240")
+        for wy in range(int(bank - bh + 8), int(bank - 8), 13):
+            for wx in range(int(x + 6), int(min(x + bw - 10, x1 - 6)), 11):
+                if (wx * 7 + wy * 3 + r) % 5 < 2:
+                    c.rect((wx, wy, wx + 5, wy + 6), fill=(255, 228, 154, 160))
+        colr = neon[i % len(neon)]
+        ny = bank - bh * (0.35 + ((r >> 16) % 30) / 100)
+        c.rrect((x + 5, ny, x + bw - 9, ny + 12), 4, fill=rgba(colr, 70), outline=colr, width=2.5)
+        lit.append(((x + x + bw - 4) / 2, colr, bw * 0.5))
+        x += bw
+        i += 1
+    sign = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and ("看板" in name or "サイン" in name)), None)
+    if sign:
+        # on the roof of the tallest building, clear of the window's middle bar
+        sx0, sx1 = x0 + w * 0.07, x0 + w * 0.44
+        c.rect((sx0 + 10, bank - h * 0.24, sx1 - 10, bank), fill="#161d38")
+        for wy in range(int(bank - h * 0.24 + 8), int(bank - 6), 13):
+            for wx in range(int(sx0 + 18), int(sx1 - 20), 12):
+                if (wx * 5 + wy) % 7 < 3:
+                    c.rect((wx, wy, wx + 5, wy + 6), fill=(255, 228, 154, 150))
+        lit_sign(c, (sx0, bank - h * 0.5, sx1, bank - h * 0.31), sign[1])
+        lit.append(((sx0 + sx1) / 2, "#ff5fa2", (sx1 - sx0) * 0.6))
+        used.add(sign[0])
+    # the river: dark water, the bank's lights wavering in it
+    c.rect((x0, bank, x1, y1), fill="#0d1328")
+    c.rect((x0, bank, x1, bank + 4), fill="#2b3350")
+    for k, (lx, colr, lw) in enumerate(lit):
+        reflection(c, lx, bank + 8, y1 - 4, colr, lw, seed=f"refl{k}")
+    used |= {o for o in objs if "ネオン" in o or "川" in o}
+    _window_frame(c, box)
+    return used
 
 
 def _view_photo(c, box, data, objs, cast):
@@ -1484,6 +1546,7 @@ PHOTO_THINGS = [
     (("スカーフ", "リボン"), _gift_photo),
     (("桜",), _courtyard_photo),
     (SUN_WORDS, _sunset_photo),
+    (("観覧車", "ネオン", "川に映る"), _river_photo),
     (("駅", "タワー"), _view_photo),
     (("パスポート", "ケーキ", "チケット", "半券"), _table_things),
 ]

@@ -421,6 +421,24 @@ def cat_face(c, cx, cy, r, ink="#5a4634"):
     c.polygon([(cx - r * 0.08, cy + r * 0.14), (cx + r * 0.08, cy + r * 0.14), (cx, cy + r * 0.24)], fill="#d9777f")
 
 
+def nut_dish(c, cx, cy, r, dish="#f4f1ea"):
+    """A small dish of mixed nuts seen a little from above: almonds, cashews' crescents, peanuts."""
+    c.ellipse((cx - r + 4, cy - r * 0.55 + 7, cx + r + 4, cy + r * 0.55 + 7), fill=(0, 0, 0, 70))
+    c.ellipse((cx - r, cy - r * 0.55, cx + r, cy + r * 0.55), fill=dish, outline=rgba(darken(dish, 0.25)), width=2)
+    c.ellipse((cx - r * 0.78, cy - r * 0.42, cx + r * 0.78, cy + r * 0.38), fill=darken(dish, 0.08))
+    browns = ["#b0763f", "#c98d4e", "#8a5a2e", "#d9a86a"]
+    for k in range(13):
+        a = 2 * math.pi * _rnd("nut", k, 360) / 360
+        d = r * 0.55 * (_rnd("nutd", k, 100) / 100) ** 0.5
+        nx, ny = cx + math.cos(a) * d, cy - r * 0.05 + math.sin(a) * d * 0.5
+        colr = browns[k % len(browns)]
+        if k % 3 == 0:
+            c.arc((nx - r * 0.2, ny - r * 0.16, nx + r * 0.2, ny + r * 0.16), 200, 340, colr, max(4, r * 0.12))
+        else:
+            c.ellipse((nx - r * 0.17, ny - r * 0.1, nx + r * 0.17, ny + r * 0.1), fill=colr,
+                      outline=rgba(darken(colr, 0.3)), width=1.2)
+
+
 def wine_glass(c, cx, base_y, h, wine=True, lipstick=False):
     """A wine glass standing at base_y, red wine in its bowl; lipstick leaves a red mark on its rim."""
     bw = h * 0.4
@@ -612,6 +630,47 @@ def station_sign(c, box, word, lit="#ffffff", panel="#0b3d91"):
     c.rrect((sx0 - 6, y0 - 6, sx1 + 6, y0 + h * 0.3 + 6), 8, fill=rgba(lit, 60))
     c.rrect((sx0, y0, sx1, y0 + h * 0.3), 6, fill=panel, outline=rgba(lit), width=2)
     c.text_block(((sx0 + sx1) / 2, y0 + h * 0.15), word, h * 0.22, sx1 - sx0 - 16, lit, max_lines=1, min_size=10)
+
+
+def lit_sign(c, box, word, glow="#ff5fa2", panel="#1a1030", ink="#ffffff"):
+    """A big lit sign on a roof at night: a glowing neon edge round a dark panel, the word large."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    for k, a in ((14, 40), (8, 70)):
+        c.rrect((x0 - k, y0 - k, x1 + k, y1 + k), 10 + k, fill=rgba(glow, a))
+    c.rrect(box, 8, fill=panel, outline=rgba(glow), width=4)
+    c.rect((x0 + w * 0.2, y1, x0 + w * 0.24, y1 + h * 0.35), fill="#2a2f3d")
+    c.rect((x1 - w * 0.24, y1, x1 - w * 0.2, y1 + h * 0.35), fill="#2a2f3d")
+    c.text_block(((x0 + x1) / 2, (y0 + y1) / 2), word, h * 0.66, w - 20, ink, max_lines=1, min_size=14,
+                 stroke=2, stroke_fill=rgba(glow))
+
+
+def ferris_wheel(c, cx, cy, r, lights=("#ff5fa2", "#5fe3ff", "#ffe45c", "#9b6bff")):
+    """A Ferris wheel lit at night: a ring of coloured lamps, its spokes, the gondolas and its stand."""
+    c.line([(cx, cy), (cx - r * 0.7, cy + r * 1.25)], "#3a4260", max(2, r * 0.06))
+    c.line([(cx, cy), (cx + r * 0.7, cy + r * 1.25)], "#3a4260", max(2, r * 0.06))
+    c.circle(cx, cy, r, outline=(255, 255, 255, 90), width=2)
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        c.line([(cx, cy), (cx + math.cos(a) * r, cy + math.sin(a) * r)], (255, 255, 255, 60), 1.2)
+    for k in range(36):
+        a = 2 * math.pi * k / 36
+        c.circle(cx + math.cos(a) * r, cy + math.sin(a) * r, max(1.6, r * 0.045), fill=lights[k % len(lights)])
+    for k in range(12):
+        a = 2 * math.pi * k / 12 + 0.13
+        gx, gy = cx + math.cos(a) * r, cy + math.sin(a) * r
+        c.rrect((gx - r * 0.06, gy, gx + r * 0.06, gy + r * 0.12), 2, fill=(255, 236, 180, 200))
+    c.circle(cx, cy, r * 0.08, fill="#ffe45c")
+
+
+def reflection(c, x, y0, y1, colour, width, seed="refl"):
+    """A light's reflection on dark water: a column of short wavering strokes, fading as it nears."""
+    n = int((y1 - y0) // 8)
+    for k in range(n):
+        yy = y0 + k * 8
+        half = width / 2 * (0.35 + _rnd(seed, k, 60) / 100)
+        dx = _rnd(seed + "x", k, 13) - 6
+        c.line([(x + dx - half, yy), (x + dx + half, yy)], rgba(colour, max(25, 160 - k * 170 // max(1, n))), 2.5)
 
 
 def tower(c, cx, base, h, lights="#ffe49a"):
