@@ -16,9 +16,9 @@ from PIL import Image
 
 from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, text_size, wrap
 from . import avatar, glyphs, ui
-from .things import (bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
+from .things import (banner, beer_mug, bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
                      folded_scarf, gift_box, handbag, hanging_sign, highball, low_table, name_badge, open_gift_box,
-                     ferris_wheel, lit_sign, nut_dish, passport, pop_card, price_card, price_tag, reflection, ribbon, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
+                     ferris_wheel, lit_sign, nut_dish, paper_lantern, passport, pop_card, price_card, price_tag, reflection, ribbon, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
                      tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
@@ -1535,6 +1535,74 @@ def _table_things(c, box, data, objs, cast):
     return used
 
 
+# A photo of people that tells of these is a gathering: the people at a table raising their drinks.
+GATHERING_WORDS = ("乾杯", "ジョッキ", "ビール", "横断幕", "居酒屋", "同窓会", "izakaya", "beer", "toast", "reunion",
+                   "raising")
+
+
+def _gathering_photo(c, box, data, objs, cast):
+    """People out together, photographed at their table: an izakaya's lanterns or the room's wall
+    behind, a banner across it with its words when there is one, the rest of a group behind, the
+    people of the data in front raising beer."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    told = " ".join(objs + [s(data.get("caption")), s(data.get("description")).lower()])
+    izakaya = any(k in told for k in ("izakaya", "居酒屋"))
+    wall = col(data, ("wall",), "#b98a5e" if izakaya else "#f4e7d3")
+    floor = col(data, ("floor", "table", "ground"), "#6b4a32" if izakaya else "#b88a5e")
+    c.rect(box, fill=wall)
+    if izakaya:
+        # wooden slats, a row of paper lanterns and the menu's blank wooden tags
+        for k in range(12):
+            c.line([(x0 + k * w / 12, y0), (x0 + k * w / 12, y0 + h * 0.7)], darken(wall, 0.12), 2)
+        for k in range(9):
+            c.rect((x0 + 16 + k * (w - 32) / 9, y0 + h * 0.08, x0 + 16 + k * (w - 32) / 9 + (w - 32) / 9 - 8,
+                    y0 + h * 0.3), fill="#f3e6c8", outline=rgba(darken(wall, 0.3)), width=1)
+        for k, lx in enumerate((0.12, 0.88)):
+            paper_lantern(c, x0 + w * lx, y0 + h * 0.04, h * 0.09)
+    used = set()
+    cloth = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and ("横断幕" in name or "垂れ幕" in name)),
+                 None)
+    if cloth:
+        banner(c, (x0 + w * 0.05, y0 + h * 0.07, x1 - w * 0.05, y0 + h * 0.25), cloth[1])
+        used.add(cloth[0])
+    ids = data.get("characters") or data.get("chara_ids") or []
+    ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
+    crowd = "group" in told or "同窓会" in told or "みんな" in told
+    if crowd:
+        # the rest of the group behind, a little smaller and softer
+        hairs = ["short", "long", "bob", "curly"]
+        for k in range(4):
+            gw = w * 0.24
+            gx = x0 + w * (0.02 + k * 0.25)
+            fig = avatar.figure({"look": {"hair": hairs[k]}, "gender": "f" if k % 2 else "m"}, 900 + k).result()
+            gh = gw * fig.height / fig.width
+            c.paste(fig.resize((int(gw), int(gh)), Image.LANCZOS), (gx, y0 + h * 0.28), opacity=0.85)
+    n = max(1, len(ids))
+    fw = min(w * 0.44, w * 0.8 / n)
+    table_y = y1 - h * 0.1
+    for k, cid in enumerate(ids or [0]):
+        person = cast.get(cid)
+        fig = avatar.figure(person, cid).result()
+        fh = fw * fig.height / fig.width
+        cx = x0 + w * (k + 0.5) / n if n > 1 else x0 + w * 0.5
+        fx, fy = cx - fw / 2, y1 - fh
+        c.paste(fig.resize((int(fw), int(fh)), Image.LANCZOS), (fx, fy))
+        # the drink raised, toward the other's when there are two, the hand round its handle
+        side = -1 if n == 1 else (1 if k == 0 else -1)
+        mw, mh = fw * 0.26, fw * 0.34
+        mx = cx + side * fw * 0.5 - mw / 2
+        my = fy + fh * 0.3
+        skin = avatar.look_of(person, cid)["skin"]
+        beer_mug(c, (mx, my, mx + mw, my + mh), handle="left" if side > 0 else "right")
+        hand_x = mx - mw * 0.22 if side > 0 else mx + mw * 1.22
+        c.circle(hand_x, my + mh * 0.55, mw * 0.3, fill=skin, outline=rgba(darken(skin, 0.2)), width=1.5)
+    used |= {o for o in objs if any(k in o for k in ("グラス", "ジョッキ", "ビール", "乾杯"))}
+    c.rect((x0, table_y, x1, y1), fill=floor)
+    c.rect((x0, table_y, x1, table_y + 5), fill=lighten(floor, 0.2))
+    return used
+
+
 # Photos whose objects name one of these things are drawn as a picture of it; the first match wins.
 PHOTO_THINGS = [
     (("名札",), _badge_photo),
@@ -1569,6 +1637,9 @@ def photo(data, cast):
     inner = (18, 18, w - 22, h - 70)
     objs = [o for o in texts(data.get("objects")) if o]
     things = photo_things(objs)
+    told = " ".join(objs + [s(data.get("caption")), s(data.get("description")).lower()])
+    if things is None and (data.get("characters") or data.get("chara_ids")) and any(k in told for k in GATHERING_WORDS):
+        things = _gathering_photo
     if things:
         # drawn on a picture of its own, so that nothing reaches over the photo's white border
         iw, ih = inner[2] - inner[0], inner[3] - inner[1]

@@ -439,6 +439,48 @@ def nut_dish(c, cx, cy, r, dish="#f4f1ea"):
                       outline=rgba(darken(colr, 0.3)), width=1.2)
 
 
+def beer_mug(c, box, handle="right", beer="#f2b233"):
+    """A glass beer mug: the beer with its bubbles, a thick head of foam over the rim, the handle."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    hx0, hx1 = (x1 - 4, x1 + w * 0.38) if handle == "right" else (x0 - w * 0.38, x0 + 4)
+    c.rrect((hx0, y0 + h * 0.28, hx1, y0 + h * 0.78), w * 0.16, outline=(200, 220, 235, 255), width=max(3, w * 0.12))
+    c.rrect(box, 6, fill=(235, 246, 255, 140), outline=(170, 195, 215, 255), width=2)
+    c.rrect((x0 + 4, y0 + h * 0.2, x1 - 4, y1 - 5), 4, fill=beer)
+    for k in range(7):
+        c.circle(x0 + 8 + _rnd("beer", k, w - 16), y0 + h * 0.3 + _rnd("beery", k, h * 0.6), 1.8,
+                 fill=(255, 255, 255, 190))
+    for k in range(4):
+        c.circle(x0 + w * (0.12 + k * 0.26), y0 + h * 0.14, w * 0.2, fill="#fffaf0")
+    c.line([(x0 + 6, y0 + h * 0.3), (x0 + 6, y1 - 10)], (255, 255, 255, 170), 3)
+
+
+def banner(c, box, words, cloth="#ffffff", ink="#c62828", edge="#c62828"):
+    """A cloth banner hung across a wall on strings, its words large in one line (two when long)."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    c.line([(x0 + 6, y0 - 14), (x0 + 14, y0 + 4)], "#8a94a6", 2)
+    c.line([(x1 - 6, y0 - 14), (x1 - 14, y0 + 4)], "#8a94a6", 2)
+    c.rect((x0 + 4, y0 + 5, x1 + 4, y1 + 5), fill=(0, 0, 0, 40))
+    c.rect(box, fill=cloth, outline=rgba(edge), width=3)
+    c.rect((x0 + 6, y0 + 6, x1 - 6, y1 - 6), outline=rgba(edge, 120), width=1.5)
+    c.text_block(((x0 + x1) / 2, (y0 + y1) / 2), words, h * 0.5, w - 24, ink, max_lines=2, min_size=16,
+                 leading=1.1)
+
+
+def paper_lantern(c, cx, top, r, colour="#d84a3a"):
+    """A red paper lantern hung at an izakaya's door or ceiling: ribbed, black caps top and bottom."""
+    c.line([(cx, top - r), (cx, top)], "#3a2a20", 2)
+    c.rect((cx - r * 0.45, top, cx + r * 0.45, top + r * 0.2), fill="#2a2420")
+    c.ellipse((cx - r, top + r * 0.15, cx + r, top + r * 2.25), fill=colour)
+    for k in range(1, 5):
+        yy = top + r * (0.15 + 0.42 * k)
+        half = r * math.sqrt(max(0.0, 1 - ((yy - top - r * 1.2) / (r * 1.05)) ** 2))
+        c.line([(cx - half, yy), (cx + half, yy)], darken(colour, 0.25), 1.5)
+    c.rect((cx - r * 0.45, top + r * 2.15, cx + r * 0.45, top + r * 2.35), fill="#2a2420")
+    c.ellipse((cx - r * 0.5, top + r * 0.5, cx - r * 0.1, top + r * 1.6), fill=(255, 255, 255, 50))
+
+
 def wine_glass(c, cx, base_y, h, wine=True, lipstick=False):
     """A wine glass standing at base_y, red wine in its bowl; lipstick leaves a red mark on its rim."""
     bw = h * 0.4
