@@ -414,6 +414,25 @@ class ShownTextsTest(unittest.TestCase):
                 with self.subTest(stem=stem, text=text):
                     self.assertIn(flat(text), drawn)
 
+    # photos whose things are named on labels beside them by design
+    LABELLED = {"ill_012": "the laid table: each thing's label sits beside it (TablePhotoTest)"}
+
+    def test_a_photo_carries_only_its_things_words(self):
+        # a photo shows what the camera saw: the words written on its things, its date stamp and the
+        # caption under it, never a label naming a thing ("砂浜", "ナッツの小皿") nor a stray word
+        cast = R.cast()
+        for stem in stems():
+            data = illust.load(stem)
+            if illust.s(data.get("kind")) != "photo" or stem in self.LABELLED:
+                continue
+            own = [w for o in illust.texts(data.get("objects")) for w in quoted_words(o)]
+            own += [illust.caption_text(data), illust.s(data.get("title")), illust.when_of(data),
+                    illust.s(data.get("sign"))]
+            own = [flat(w) for w in own if flat(w)]
+            for text in draw_stem(stem, cast):
+                with self.subTest(stem=stem, text=text):
+                    self.assertTrue(any(flat(text) in w for w in own), "not a word on the photo's things")
+
 
 class HalfSizeTest(unittest.TestCase):
     """The chat shows pictures at half size: what a clue asks to be readable is written at least 20
