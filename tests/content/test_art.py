@@ -438,21 +438,33 @@ class HalfSizeTest(unittest.TestCase):
     """The chat shows pictures at half size: what a clue asks to be readable is written at least 20
     units high (10 pixels in the chat)."""
 
+    @staticmethod
+    def parts(data, piece):
+        """How the picture writes a piece the clue quotes: whole, or as a screen row's label and value
+        ('車 6分'); None when the clue names it in other words than the picture writes it."""
+        for it in data.get("items") if isinstance(data.get("items"), list) else []:
+            left, right = illust._item_pair(it)
+            if left and right and flat(left + right) == flat(piece):
+                return [left, right]
+        texts = [t for key, v in data.items() if key not in ("clue", "description") for t in illust.texts(v)]
+        texts += [illust.s(x) for it in data.get("items") or [] if isinstance(it, dict) for x in it.values()]
+        return [piece] if any(flat(piece) in flat(t) for t in texts) else None
+
     def test_clues_read_at_half_size(self):
         cast = R.cast()
         checked = 0
         for path in sorted((R.CONTENT / "illust").glob("ill_*.json")):
             data = json.loads(path.read_text(encoding="utf-8"))
-            shown = json.dumps({k: v for k, v in data.items() if k not in ("clue", "description")},
-                               ensure_ascii=False)
-            for piece in re.findall(r"(?:^|[\s(])'([^']+)'", str(data.get("clue", ""))):
-                if piece not in shown:
-                    continue  # the clue names it in other words than the picture writes it
+            for piece in illust.clue_pieces(data):
+                parts = self.parts(data, piece)
+                if parts is None:
+                    continue
                 with self.subTest(stem=path.stem, piece=piece), drawn_texts() as seen:
                     illust.draw_named(path.stem + ".png", cast)
-                    sizes = [size for text, size in seen if piece in text]
-                    self.assertTrue(sizes, "not drawn")
-                    self.assertGreaterEqual(max(sizes), 20)
+                    for part in parts:
+                        sizes = [size for text, size in seen if flat(part) in flat(text)]
+                        self.assertTrue(sizes, f"{part} not drawn")
+                        self.assertGreaterEqual(max(sizes), 20, part)
                     checked += 1
         self.assertGreater(checked, 0)
 

@@ -18,7 +18,7 @@ from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, t
 from . import avatar, glyphs, ui
 from .things import (banner, beer_mug, bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
                      folded_scarf, gift_box, handbag, hanging_sign, highball, low_table, name_badge, open_gift_box,
-                     ferris_wheel, lit_sign, nut_dish, paper_lantern, passport, pop_card, price_card, price_tag, reflection, ribbon, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
+                     ferris_wheel, lit_sign, nut_dish, paper_lantern, passport, pop_card, price_card, price_tag, reflection, ribbon, route_map, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
                      tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
@@ -1811,23 +1811,36 @@ def calendar(data, cast):
     return c
 
 
+def clue_pieces(data):
+    """The texts a clue quotes ('車 6分'): what the stage needs read off the picture."""
+    return re.findall(r"(?:^|[\s(])'([^']+)'", s(data.get("clue")))
+
+
+def _item_pair(it):
+    if isinstance(it, dict):
+        return (s(it.get("name") or it.get("label") or it.get("item")),
+                s(it.get("value") if it.get("value") is not None else (it.get("price") or it.get("text"))))
+    if isinstance(it, (list, tuple)):
+        return s(it[0]), s(it[1]) if len(it) > 1 else ""
+    return s(it), ""
+
+
 def _screen_rows(data, lines, w):
     """The rows of a phone screen below its title: (kind, height, gap after, what to draw)."""
     rows = []
     items = data.get("items") if isinstance(data.get("items"), list) else []
-    for it in items:
-        if isinstance(it, dict):
-            left = s(it.get("name") or it.get("label") or it.get("item"))
-            right = s(it.get("value") if it.get("value") is not None else (it.get("price") or it.get("text")))
-        elif isinstance(it, (list, tuple)):
-            left, right = s(it[0]), s(it[1]) if len(it) > 1 else ""
-        else:
-            left, right = s(it), ""
+    pairs = [_item_pair(it) for it in items]
+    bare = [re.sub(r"\s", "", p) for p in clue_pieces(data)]
+    # when the clue reads a row by its label ('車 6分'), every label of the screen is written as
+    # firmly as the values, so that the one the stage needs is readable and still not marked out
+    firm = any(re.sub(r"\s", "", left) and any(p.startswith(re.sub(r"\s", "", left)) and len(p) > len(
+        re.sub(r"\s", "", left)) for p in bare) for left, _ in pairs)
+    for left, right in pairs:
         inner_w = w - 88
         rsz = fit_lines(right, 25, inner_w * 0.66, "bold", max_lines=1, min_size=16)[0] if right else 25
         rw = text_size(right, rsz)[0] if right else 0
         # a time or a count on the left is read as much as the value: it is written as firmly
-        timed = any(ch.isdigit() for ch in left)
+        timed = firm or any(ch.isdigit() for ch in left)
         lkind = "bold" if timed else "regular"
         lsz, ll = fit_lines(left, 21 if timed else 19, max(60, inner_w - rw - 14), lkind, max_lines=2, min_size=15)
         rows.append(("item", max(62, 26 + len(ll) * lsz * 1.2), 8, (left, right, lsz, ll, lkind, rsz, timed)))
@@ -1845,6 +1858,10 @@ def _screen_rows(data, lines, w):
             sz, ls = fit_lines(ln, 22, w - 84, "bold", min_size=18)
             rows.append(("line", 22 + sz * 1.35 * len(ls), 10, (ln, sz, ls)))
     return rows
+
+
+def _is_map(app, title):
+    return any(k in (app + " " + title).lower() for k in ("マップ", "地図", "map", "ナビ"))
 
 
 def screen(data, cast):
@@ -1898,7 +1915,15 @@ def screen(data, cast):
     rows = _screen_rows(data, lines + extras(data), w)
     need = sum(rh + gap for _, rh, gap, _ in rows)
     motif = motifs_for(caption + " " + title + " " + app)
-    if motif and not banner and not ("VICTORY" in " ".join(lines)):
+    if _is_map(app, title) and not banner:
+        # a map app shows the route itself: the streets, the line from start to pin, how it is travelled
+        mh = min(170, h - 30 - y - need - 16)
+        if mh >= 90:
+            told = " ".join([caption, s(data.get("description")).lower()] + [r[3][0] for r in rows if r[0] == "item"])
+            route_map(c, (30, y, w - 30, y + mh), acc,
+                      by="car" if any(k in told for k in ("車", "driving", " car", "drive")) else "")
+            y += mh + 16
+    elif motif and not banner and not ("VICTORY" in " ".join(lines)):
         # the product or the map is drawn in the room the rows leave, 150 high at most
         mh = min(150, h - 30 - y - need - 16)
         if mh >= 80:

@@ -325,6 +325,51 @@ def car_rear(c, box, body="#f4f6f8", plate_text=""):
         licence_plate(c, (cx - pw / 2, y0 + h * 0.47, cx + pw / 2, y0 + h * 0.47 + ph), plate_text)
 
 
+def small_car(c, cx, cy, r, body="#3a7d44"):
+    """A small car seen from the side, as a map app marks a drive: body, cabin windows, two wheels."""
+    c.rrect((cx - r, cy - r * 0.2, cx + r, cy + r * 0.35), r * 0.18, fill=body)
+    c.polygon([(cx - r * 0.55, cy - r * 0.2), (cx - r * 0.3, cy - r * 0.62), (cx + r * 0.35, cy - r * 0.62),
+               (cx + r * 0.62, cy - r * 0.2)], fill=body)
+    c.polygon([(cx - r * 0.42, cy - r * 0.24), (cx - r * 0.24, cy - r * 0.52), (cx - r * 0.02, cy - r * 0.52),
+               (cx - r * 0.02, cy - r * 0.24)], fill="#e6f2fc")
+    c.polygon([(cx + r * 0.06, cy - r * 0.24), (cx + r * 0.06, cy - r * 0.52), (cx + r * 0.3, cy - r * 0.52),
+               (cx + r * 0.48, cy - r * 0.24)], fill="#e6f2fc")
+    for wx in (cx - r * 0.55, cx + r * 0.55):
+        c.circle(wx, cy + r * 0.35, r * 0.24, fill="#2b2b2b")
+        c.circle(wx, cy + r * 0.35, r * 0.1, fill="#c9ced8")
+
+
+def route_map(c, box, accent="#3a7d44", by="car"):
+    """A map app's route: blocks between streets, the bay along one side, the route drawn thick from
+    the start's dot to the destination's pin, and how it is travelled (a car) on its way."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    c.rrect(box, 14, fill="#fbfaf4", outline=rgba("#cfd6cc"), width=1.5)
+    c.polygon([(x1 - w * 0.3, y1 - 1), (x1 - 1, y1 - h * 0.7), (x1 - 1, y1 - 12), (x1 - 12, y1 - 1)], fill="#a9cfe8")
+    for k in range(1, 7):
+        xx = x0 + w * k / 7
+        c.line([(xx, y0 + 3), (xx - w * 0.03, y1 - 3)], "#e3e6de", 4)
+    for k in range(1, 4):
+        yy = y0 + h * k / 4
+        c.line([(x0 + 3, yy), (x1 - 3, yy + h * 0.04)], "#e3e6de", 4)
+    c.line([(x0 + 4, y0 + h * 0.86), (x1 - w * 0.32, y0 + h * 0.86)], "#f7e3a1", 8)  # the main road
+    start = (x0 + w * 0.1, y0 + h * 0.34)
+    bend1 = (x0 + w * 0.5, y0 + h * 0.34)
+    bend2 = (x0 + w * 0.5, y0 + h * 0.68)
+    end = (x0 + w * 0.8, y0 + h * 0.68)
+    c.line([start, bend1, bend2, end], rgba(accent), 7, joint=None)
+    c.circle(start[0], start[1], 10, fill="#ffffff")
+    c.circle(start[0], start[1], 6.5, fill=accent)
+    r = min(13, h * 0.13)
+    px, py = end[0], end[1] - r * 1.7
+    c.circle(px, py, r, fill="#e0524f")
+    c.polygon([(px - r * 0.8, py + r * 0.5), (px + r * 0.8, py + r * 0.5), (px, py + r * 1.7)], fill="#e0524f")
+    c.circle(px, py, r * 0.42, fill="#ffffff")
+    if by == "car":
+        cr = min(24, h * 0.22)
+        small_car(c, (start[0] + bend1[0]) / 2 + 6, start[1] - cr * 0.45, cr, body=accent)
+
+
 def parking_ticket(c, box, shop, rows, rates=(), total="", when="", notes=()):
     """A car park's ticket: a stiff card with a magnetic stripe, the park's name on a coloured band,
     the times of entry (and exit) in big figures, the rate line by line in a frame, the fee paid
