@@ -18,7 +18,7 @@ from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, t
 from . import avatar, glyphs, ui
 from .things import (banner, beer_mug, bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
                      folded_scarf, gift_box, handbag, hanging_sign, highball, low_table, name_badge, open_gift_box,
-                     ferris_wheel, lit_sign, nut_dish, paper_lantern, passport, pop_card, price_card, price_tag, reflection, ribbon, route_map, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
+                     ferris_wheel, lit_sign, nut_dish, omurice, paper_lantern, passport, pop_card, price_card, price_tag, reflection, ribbon, route_map, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
                      tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
@@ -840,6 +840,11 @@ def _scene(c, box, data, cast, seed, full=False):
             ring.clip_to(lambda d, cv: d.ellipse(cv.box((0, 0, cv.w, cv.h)), fill=255))
             c.circle(cx, cy, size / 2 + 6, fill=(58, 72, 110, 200) if dim else (255, 255, 255, 220))
             c.paste(ring.result(), (cx - size / 2, cy - size / 2))
+        if bar and any(k in cap for k in ("omurice", "オムライス")):
+            # a plate in front of each of them on the counter
+            for k in range(n):
+                px = x0 + w * (k + 1) / (n + 1) if not full else x0 + w * (k + 0.5) / n
+                omurice(c, px, y0 + h * 0.655, min(w / n * 0.42, 70), seed=f"omu{k}")
     people = data.get("characters") or data.get("chara_ids") or []
     if any(k in cap for k in ("phone", "スマホ", "携帯")) and full and isinstance(people, list) and people:
         # the glow of a phone held low in front of the portrait

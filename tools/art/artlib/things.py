@@ -526,6 +526,25 @@ def paper_lantern(c, cx, top, r, colour="#d84a3a"):
     c.ellipse((cx - r * 0.5, top + r * 0.5, cx - r * 0.1, top + r * 1.6), fill=(255, 255, 255, 50))
 
 
+def omurice(c, cx, cy, r, seed="omu"):
+    """Omurice on a white plate, seen a little from above, a cat drawn on the egg in ketchup."""
+    c.ellipse((cx - r + 4, cy - r * 0.42 + 6, cx + r + 4, cy + r * 0.42 + 6), fill=(0, 0, 0, 60))
+    c.ellipse((cx - r, cy - r * 0.42, cx + r, cy + r * 0.42), fill="#ffffff", outline=rgba("#d9dde6"), width=2)
+    c.ellipse((cx - r * 0.72, cy - r * 0.3, cx + r * 0.72, cy + r * 0.26), fill="#f6c945")
+    c.ellipse((cx - r * 0.6, cy - r * 0.26, cx + r * 0.2, cy - r * 0.06), fill=(255, 240, 170, 150))
+    # the ketchup cat: a round head with two ears, two eyes and whiskers, in thick red lines
+    k, hx, hy, hr = "#c8102e", cx + _rnd(seed, 1, 5) - 2, cy - r * 0.02, r * 0.24
+    lw = max(2.5, r * 0.06)
+    c.ellipse((hx - hr, hy - hr * 0.62, hx + hr, hy + hr * 0.62), outline=k, width=lw)
+    c.line([(hx - hr * 0.75, hy - hr * 0.4), (hx - hr * 0.55, hy - hr * 1.1), (hx - hr * 0.2, hy - hr * 0.6)], k, lw)
+    c.line([(hx + hr * 0.75, hy - hr * 0.4), (hx + hr * 0.55, hy - hr * 1.1), (hx + hr * 0.2, hy - hr * 0.6)], k, lw)
+    c.circle(hx - hr * 0.35, hy - hr * 0.05, lw * 0.8, fill=k)
+    c.circle(hx + hr * 0.35, hy - hr * 0.05, lw * 0.8, fill=k)
+    for side in (-1, 1):
+        c.line([(hx + side * hr * 1.1, hy + hr * 0.1), (hx + side * hr * 1.6, hy)], k, lw * 0.6)
+        c.line([(hx + side * hr * 1.1, hy + hr * 0.3), (hx + side * hr * 1.6, hy + hr * 0.36)], k, lw * 0.6)
+
+
 def wine_glass(c, cx, base_y, h, wine=True, lipstick=False):
     """A wine glass standing at base_y, red wine in its bowl; lipstick leaves a red mark on its rim."""
     bw = h * 0.4
