@@ -440,14 +440,20 @@ class HalfSizeTest(unittest.TestCase):
 
     @staticmethod
     def parts(data, piece):
-        """How the picture writes a piece the clue quotes: whole, or as a screen row's label and value
-        ('車 6分'); None when the clue names it in other words than the picture writes it."""
-        for it in data.get("items") if isinstance(data.get("items"), list) else []:
-            left, right = illust._item_pair(it)
-            if left and right and flat(left + right) == flat(piece):
-                return [left, right]
+        """How the picture writes a piece the clue quotes: as a label and its value when the piece
+        runs from one into the other ('車 6分' on a screen's row, '続柄 次男' on a form's line
+        患者との続柄　次男), else whole; None when the clue names it in other words than the picture
+        writes it."""
+        items = data.get("items") if isinstance(data.get("items"), list) else []
         texts = [t for key, v in data.items() if key not in ("clue", "description") for t in illust.texts(v)]
-        texts += [illust.s(x) for it in data.get("items") or [] if isinstance(it, dict) for x in it.values()]
+        pairs = [illust._item_pair(it) for it in items] + [tuple(t.split("\u3000", 1)) for t in texts if "\u3000" in t]
+        tokens = piece.split()
+        for left, right in pairs:
+            for i in range(1, len(tokens)):
+                head, tail = flat("".join(tokens[:i])), flat("".join(tokens[i:]))
+                if flat(left).endswith(head) and flat(right).startswith(tail):
+                    return [head, tail]
+        texts += [illust.s(x) for it in items if isinstance(it, dict) for x in it.values()]
         return [piece] if any(flat(piece) in flat(t) for t in texts) else None
 
     def test_clues_read_at_half_size(self):

@@ -661,9 +661,65 @@ def certificate(data, cast):
     return c
 
 
+FORM_WORDS = ("同意書", "申込書", "申請書", "届出書", "契約書")
+INSTITUTIONS = ("病院", "医院", "クリニック", "役所", "役場", "銀行", "会社")
+PEN = "#1f3a93"
+
+
+def form(data, cast):
+    """A printed form filled in by hand: the institution printed at the top, the title, and a table
+    of printed labels with the answers written in pen beside them; a line with no label is written
+    across the table's width."""
+    lines = [ln for ln in texts(data.get("lines") or data.get("text")) + extras(data) if ln.strip()]
+    w, h = size_of(data, (440, 480))
+    c = Canvas(w, h)
+    paper = col(data, ("paper", "bg", "background"), "#fbfbf7")
+    ink = col(data, ("ink", "text", "accent"), "#2b3a67")
+    hl = highlights(data)
+    c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 50))
+    c.rect((4, 4, w - 8, h - 8), fill=paper)
+    y = 26
+    if lines and any(k in lines[0].split("　")[0] for k in INSTITUTIONS):
+        c.text_block((28, y + 12), lines[0].replace("　", " "), 20, w - 60, ink, kind="regular", max_lines=1,
+                     anchor="lm")
+        lines = lines[1:]
+        y += 34
+    title = s(data.get("title"))
+    if title:
+        sz, _, th = c.text_block((w / 2, y + 4), title, 30, w - 60, ink, max_lines=1, anchor="mt")
+        tw = min(w - 60, text_size(title, sz)[0])
+        c.line([(w / 2 - tw / 2 - 10, y + th + 12), (w / 2 + tw / 2 + 10, y + th + 12)], ink, 2)
+        y += th + 30
+    rows = [[p.strip("　 ") for p in ln.split("　", 1)] if "　" in ln.strip() else [ln] for ln in lines]
+    label_w = max([text_size(r[0], 20, "regular")[0] for r in rows if len(r) == 2] or [0]) + 24
+    x0, x1 = 24, w - 28
+    rh = 50
+    for r in rows:
+        if y + rh > h - 20:
+            CLIPPED.append(" ".join(r))
+            break
+        if is_hl(" ".join(r), hl):
+            c.rect((x0, y, x1, y + rh), fill=rgba("#ffe45c", 200))
+        if len(r) == 2:
+            c.rect((x0, y, x0 + label_w, y + rh), fill=rgba(mix(ink, paper, 0.92)))
+            c.text((x0 + 12, y + rh / 2), r[0], 20, ink, kind="regular", anchor="lm")
+            c.text_block((x0 + label_w + 14, y + rh / 2), r[1], 24, x1 - x0 - label_w - 24, PEN, kind="regular",
+                         max_lines=1, anchor="lm")
+        else:
+            c.text_block((x0 + 12, y + rh / 2), r[0], 22, x1 - x0 - 24, PEN, kind="regular", max_lines=1,
+                         anchor="lm")
+        c.rect((x0, y, x1, y + rh), outline=rgba(ink, 170), width=1.5)
+        if len(r) == 2:
+            c.line([(x0 + label_w, y), (x0 + label_w, y + rh)], rgba(ink, 170), 1.5)
+        y += rh
+    return c
+
+
 def note(data, cast):
     if any(k in s(data.get("title")) for k in CERTIFICATE_WORDS) or s(data.get("look")) == "certificate":
         return certificate(data, cast)
+    if any(k in s(data.get("title")) for k in FORM_WORDS) or s(data.get("look")) == "form":
+        return form(data, cast)
     lines = texts(data.get("lines") or data.get("text")) + extras(data)
     w, h = size_of(data, (440, 480))
     c = Canvas(w, h)
