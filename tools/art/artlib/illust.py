@@ -313,7 +313,11 @@ MOTIFS = [
 
 def motifs_for(text):
     t = (text or "").lower()
-    return [fn for keys, fn in MOTIFS if any(k.lower() in t for k in keys)]
+    fns = [fn for keys, fn in MOTIFS if any(k.lower() in t for k in keys)]
+    if _m_necklace in fns and _m_star in fns:
+        # a star necklace is one thing: its pendant is the star, not a second picture beside it
+        fns.remove(_m_star)
+    return fns
 
 
 def draw_motif(c, box, data, accent, limit=2):
