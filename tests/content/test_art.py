@@ -288,6 +288,45 @@ class PhotoThingsTest(unittest.TestCase):
                     self.assertTrue(sizes, f"{word} is not on the picture")
                     self.assertGreaterEqual(max(sizes), least, word)
 
+    @contextmanager
+    def calls(self, *names):
+        """Records (name, motif) of every call of these drawings of illust's while the block runs."""
+        seen = []
+        saved = {n: getattr(illust, n) for n in names}
+
+        def spy(name):
+            def call(*args, **kw):
+                seen.append((name, kw.get("motif")))
+                return saved[name](*args, **kw)
+            return call
+        for n in names:
+            setattr(illust, n, spy(n))
+        try:
+            yield seen
+        finally:
+            for n, fn in saved.items():
+                setattr(illust, n, fn)
+
+    def test_a_print_named_after_a_flower_is_a_print(self):
+        # 桜柄 is the look of the scarf: a cloth printed with blossoms, in its box or on its tag,
+        # never the cherry trees of a place, and 桜色 is a colour; 満開の桜 is the trees
+        # (objects, the picture they make, the cloths and trees drawn on it)
+        cases = [
+            (["ピンクの箱「MAISON ROSE」", "桜柄のシルクスカーフ", "ピンクのリボン"], "_gift_photo",
+             [("folded_scarf", "sakura")]),
+            (["桜柄のシルクスカーフ", "値札「¥12,800」"], "_tag_photo", [("scarf", "sakura")]),
+            (["桜色のワンピース"], None, []),
+            (["満開の桜", "ベンチ", "車いす"], "_courtyard_photo", [("cherry_tree", None), ("cherry_tree", None)]),
+        ]
+        for objs, picture, drawn in cases:
+            with self.subTest(objs=objs), self.labels() as labelled, \
+                    self.calls("cherry_tree", "scarf", "folded_scarf") as seen:
+                self.assertEqual(getattr(illust.photo_things(objs), "__name__", None), picture)
+                illust.photo({"kind": "photo", "objects": objs}, R.cast())
+                self.assertEqual(seen, drawn)
+                if drawn:
+                    self.assertEqual(labelled, [], "drawn as labels")
+
     def test_a_parking_ticket_is_a_ticket_with_big_times(self):
         data = illust.load("ill_052")
         with drawn_texts() as seen:
@@ -300,25 +339,138 @@ class PhotoThingsTest(unittest.TestCase):
         self.assertTrue(any(text == "P" for text, _ in seen), "no parking sign")
 
 
+def flat(text):
+    """A text without its spaces (a line break, a full-width space, a no-break space), to compare
+    what the data writes with what the picture draws line by line."""
+    return re.sub(r"\s", "", illust.s(text))
+
+
+def quoted_words(text):
+    return re.findall(r"「([^」]+)」", illust.s(text))
+
+
+def described_words(description):
+    """Words an English description says are written on the thing: "a banner reading 2011年卒業 3年B組
+    同窓会", "the plate reads 品川 300 わ 12-34", "a box marked MAISON ROSE with a ribbon"."""
+    out = []
+    for m in re.finditer(r"\b(?:reads?|reading|marked)\s+([^,;]+)", illust.s(description)):
+        words = []
+        for token in m.group(1).split():
+            if re.search(r"[a-z]", token):
+                break
+            words.append(token)
+        if words:
+            out.append(" ".join(words).rstrip("."))
+    return out
+
+
+def draw_stem(stem, cast):
+    """Draws the picture of a data file as the generator does; returns the texts drawn on it."""
+    with drawn_texts() as seen:
+        illust.draw_named(stem + ".png", cast, full=stem in illust.STORY_DEFAULTS)
+    return [t for t, _ in seen if t.strip()]
+
+
+def stems():
+    return sorted(p.stem for p in (R.CONTENT / "illust").glob("*.json"))
+
+
+class ShownTextsTest(unittest.TestCase):
+    """What a picture's data gives to be read is drawn on it, and a photo carries no words but those
+    its things carry."""
+
+    # fields whose every text is written on the thing
+    FIELDS = ("title", "subtitle", "shop", "store", "app", "date", "time", "place", "from", "to", "seat",
+              "price", "tax", "total", "sign", "text", "tap", "lines")
+    # (stem, text) -> why the picture writes that text otherwise than the data does
+    EXCEPTIONS = {}
+
+    @classmethod
+    def wanted(cls, data):
+        out = []
+        for key in cls.FIELDS:
+            out += illust.texts(data.get(key))
+        for key in ("items", "events"):
+            for it in data.get(key) if isinstance(data.get(key), list) else []:
+                if isinstance(it, dict):
+                    out += [illust.s(it.get(k)) for k in ("name", "label", "item", "price", "value", "text")]
+        for m in data.get("messages") if isinstance(data.get("messages"), list) else []:
+            out += [illust.s(m.get("text")), illust.s(m.get("time"))]
+        for o in illust.texts(data.get("objects")):
+            out += quoted_words(o)
+        out += quoted_words(data.get("caption"))
+        out += re.findall(r"(?:^|[\s(])'([^']+)'", illust.s(data.get("clue")))
+        out += described_words(data.get("description"))
+        return [t for t in dict.fromkeys(out) if flat(t)]
+
+    def test_every_text_the_data_gives_is_drawn(self):
+        cast = R.cast()
+        for stem in stems():
+            data = illust.load(stem)
+            drawn = "".join(flat(t) for t in draw_stem(stem, cast))
+            for text in self.wanted(data):
+                if (stem, text) in self.EXCEPTIONS:
+                    continue
+                with self.subTest(stem=stem, text=text):
+                    self.assertIn(flat(text), drawn)
+
+    # photos whose things are named on labels beside them by design
+    LABELLED = {"ill_012": "the laid table: each thing's label sits beside it (TablePhotoTest)"}
+
+    def test_a_photo_carries_only_its_things_words(self):
+        # a photo shows what the camera saw: the words written on its things, its date stamp and the
+        # caption under it, never a label naming a thing ("砂浜", "ナッツの小皿") nor a stray word
+        cast = R.cast()
+        for stem in stems():
+            data = illust.load(stem)
+            if illust.s(data.get("kind")) != "photo" or stem in self.LABELLED:
+                continue
+            own = [w for o in illust.texts(data.get("objects")) for w in quoted_words(o)]
+            own += [illust.caption_text(data), illust.s(data.get("title")), illust.when_of(data),
+                    illust.s(data.get("sign"))]
+            own = [flat(w) for w in own if flat(w)]
+            for text in draw_stem(stem, cast):
+                with self.subTest(stem=stem, text=text):
+                    self.assertTrue(any(flat(text) in w for w in own), "not a word on the photo's things")
+
+
 class HalfSizeTest(unittest.TestCase):
     """The chat shows pictures at half size: what a clue asks to be readable is written at least 20
     units high (10 pixels in the chat)."""
+
+    @staticmethod
+    def parts(data, piece):
+        """How the picture writes a piece the clue quotes: as a label and its value when the piece
+        runs from one into the other ('車 6分' on a screen's row, '続柄 次男' on a form's line
+        患者との続柄　次男), else whole; None when the clue names it in other words than the picture
+        writes it."""
+        items = data.get("items") if isinstance(data.get("items"), list) else []
+        texts = [t for key, v in data.items() if key not in ("clue", "description") for t in illust.texts(v)]
+        pairs = [illust._item_pair(it) for it in items] + [tuple(t.split("\u3000", 1)) for t in texts if "\u3000" in t]
+        tokens = piece.split()
+        for left, right in pairs:
+            for i in range(1, len(tokens)):
+                head, tail = flat("".join(tokens[:i])), flat("".join(tokens[i:]))
+                if flat(left).endswith(head) and flat(right).startswith(tail):
+                    return [head, tail]
+        texts += [illust.s(x) for it in items if isinstance(it, dict) for x in it.values()]
+        return [piece] if any(flat(piece) in flat(t) for t in texts) else None
 
     def test_clues_read_at_half_size(self):
         cast = R.cast()
         checked = 0
         for path in sorted((R.CONTENT / "illust").glob("ill_*.json")):
             data = json.loads(path.read_text(encoding="utf-8"))
-            shown = json.dumps({k: v for k, v in data.items() if k not in ("clue", "description")},
-                               ensure_ascii=False)
-            for piece in re.findall(r"(?:^|[\s(])'([^']+)'", str(data.get("clue", ""))):
-                if piece not in shown:
-                    continue  # the clue names it in other words than the picture writes it
+            for piece in illust.clue_pieces(data):
+                parts = self.parts(data, piece)
+                if parts is None:
+                    continue
                 with self.subTest(stem=path.stem, piece=piece), drawn_texts() as seen:
                     illust.draw_named(path.stem + ".png", cast)
-                    sizes = [size for text, size in seen if piece in text]
-                    self.assertTrue(sizes, "not drawn")
-                    self.assertGreaterEqual(max(sizes), 20)
+                    for part in parts:
+                        sizes = [size for text, size in seen if flat(part) in flat(text)]
+                        self.assertTrue(sizes, f"{part} not drawn")
+                        self.assertGreaterEqual(max(sizes), 20, part)
                     checked += 1
         self.assertGreater(checked, 0)
 

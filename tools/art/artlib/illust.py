@@ -16,10 +16,10 @@ from PIL import Image
 
 from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, text_size, wrap
 from . import avatar, glyphs, ui
-from .things import (bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
-                     gift_box, handbag, hanging_sign, highball, low_table, name_badge, passport, price_tag,
-                     scarf, sofa, station_sign, sunset_sea, television, ticket_stub, tower, tv_shelf,
-                     wheelchair, wine_bottle, wine_glass)
+from .things import (banner, beer_mug, bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
+                     folded_scarf, gift_box, handbag, hanging_sign, highball, low_table, name_badge, open_gift_box,
+                     ferris_wheel, lit_sign, nut_dish, omurice, paper_lantern, passport, pop_card, price_card, price_tag, reflection, ribbon, route_map, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
+                     tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
 
@@ -313,7 +313,11 @@ MOTIFS = [
 
 def motifs_for(text):
     t = (text or "").lower()
-    return [fn for keys, fn in MOTIFS if any(k.lower() in t for k in keys)]
+    fns = [fn for keys, fn in MOTIFS if any(k.lower() in t for k in keys)]
+    if _m_necklace in fns and _m_star in fns:
+        # a star necklace is one thing: its pendant is the star, not a second picture beside it
+        fns.remove(_m_star)
+    return fns
 
 
 def draw_motif(c, box, data, accent, limit=2):
@@ -349,20 +353,27 @@ def _receipt_items(data):
     return out
 
 
+def _total_text(key, v):
+    """A receipt's total or tax as printed: a bare amount gets its word and its yen sign."""
+    return ("合計 ¥" if key == "total" else "内税 ¥") + v if v and v[0].isdigit() else v
+
+
 def parking(data, cast):
-    """A car park's ticket: the park's name on its band, entry and exit in big figures, the fee."""
+    """A car park's ticket: the park's name on its band, entry (and exit) in big figures, every line
+    of the rate, and the fee paid."""
     w, h = size_of(data, (400, 520))
     c = Canvas(w, h)
-    rows, fee = [], ""
+    rows, rates = [], []
     for name, price in _receipt_items(data):
-        label, _, value = name.replace("　", " ").partition(" ")
         if price:
-            fee = f"{name} {price}"
+            rates.append((name, price))
         else:
+            label, _, value = name.replace("　", " ").partition(" ")
             rows.append((label, value.strip()))
     shop = s(data.get("shop") or data.get("store") or data.get("title") or "駐車券")
     notes = texts(data.get("lines")) + extras(data)
-    parking_ticket(c, (14, 10, w - 18, h - 14), shop, rows, fee, when_of(data), notes)
+    parking_ticket(c, (14, 10, w - 18, h - 14), shop, rows, rates, _total_text("total", s(data.get("total"))),
+                   when_of(data), notes)
     return c
 
 
@@ -419,8 +430,7 @@ def receipt(data, cast):
         v = s(data.get(key))
         if not v:
             continue
-        if v[0].isdigit():
-            v = ("合計 ¥" if key == "total" else "内税 ¥") + v
+        v = _total_text(key, v)
         size, _ = fit_lines(v, 34 if key == "total" else 22, w - 68, "bold", max_lines=1)
         if is_hl(v, hl):
             c.rect((26, y - 4, w - 26, y + size + 16), fill=rgba("#ffe45c", 190))
@@ -655,9 +665,65 @@ def certificate(data, cast):
     return c
 
 
+FORM_WORDS = ("同意書", "申込書", "申請書", "届出書", "契約書")
+INSTITUTIONS = ("病院", "医院", "クリニック", "役所", "役場", "銀行", "会社")
+PEN = "#1f3a93"
+
+
+def form(data, cast):
+    """A printed form filled in by hand: the institution printed at the top, the title, and a table
+    of printed labels with the answers written in pen beside them; a line with no label is written
+    across the table's width."""
+    lines = [ln for ln in texts(data.get("lines") or data.get("text")) + extras(data) if ln.strip()]
+    w, h = size_of(data, (440, 480))
+    c = Canvas(w, h)
+    paper = col(data, ("paper", "bg", "background"), "#fbfbf7")
+    ink = col(data, ("ink", "text", "accent"), "#2b3a67")
+    hl = highlights(data)
+    c.rect((10, 12, w - 2, h - 2), fill=(0, 0, 0, 50))
+    c.rect((4, 4, w - 8, h - 8), fill=paper)
+    y = 26
+    if lines and any(k in lines[0].split("　")[0] for k in INSTITUTIONS):
+        c.text_block((28, y + 12), lines[0].replace("　", " "), 20, w - 60, ink, kind="regular", max_lines=1,
+                     anchor="lm")
+        lines = lines[1:]
+        y += 34
+    title = s(data.get("title"))
+    if title:
+        sz, _, th = c.text_block((w / 2, y + 4), title, 30, w - 60, ink, max_lines=1, anchor="mt")
+        tw = min(w - 60, text_size(title, sz)[0])
+        c.line([(w / 2 - tw / 2 - 10, y + th + 12), (w / 2 + tw / 2 + 10, y + th + 12)], ink, 2)
+        y += th + 30
+    rows = [[p.strip("　 ") for p in ln.split("　", 1)] if "　" in ln.strip() else [ln] for ln in lines]
+    label_w = max([text_size(r[0], 20, "regular")[0] for r in rows if len(r) == 2] or [0]) + 24
+    x0, x1 = 24, w - 28
+    rh = 50
+    for r in rows:
+        if y + rh > h - 20:
+            CLIPPED.append(" ".join(r))
+            break
+        if is_hl(" ".join(r), hl):
+            c.rect((x0, y, x1, y + rh), fill=rgba("#ffe45c", 200))
+        if len(r) == 2:
+            c.rect((x0, y, x0 + label_w, y + rh), fill=rgba(mix(ink, paper, 0.92)))
+            c.text((x0 + 12, y + rh / 2), r[0], 20, ink, kind="regular", anchor="lm")
+            c.text_block((x0 + label_w + 14, y + rh / 2), r[1], 24, x1 - x0 - label_w - 24, PEN, kind="regular",
+                         max_lines=1, anchor="lm")
+        else:
+            c.text_block((x0 + 12, y + rh / 2), r[0], 22, x1 - x0 - 24, PEN, kind="regular", max_lines=1,
+                         anchor="lm")
+        c.rect((x0, y, x1, y + rh), outline=rgba(ink, 170), width=1.5)
+        if len(r) == 2:
+            c.line([(x0 + label_w, y), (x0 + label_w, y + rh)], rgba(ink, 170), 1.5)
+        y += rh
+    return c
+
+
 def note(data, cast):
     if any(k in s(data.get("title")) for k in CERTIFICATE_WORDS) or s(data.get("look")) == "certificate":
         return certificate(data, cast)
+    if any(k in s(data.get("title")) for k in FORM_WORDS) or s(data.get("look")) == "form":
+        return form(data, cast)
     lines = texts(data.get("lines") or data.get("text")) + extras(data)
     w, h = size_of(data, (440, 480))
     c = Canvas(w, h)
@@ -834,6 +900,11 @@ def _scene(c, box, data, cast, seed, full=False):
             ring.clip_to(lambda d, cv: d.ellipse(cv.box((0, 0, cv.w, cv.h)), fill=255))
             c.circle(cx, cy, size / 2 + 6, fill=(58, 72, 110, 200) if dim else (255, 255, 255, 220))
             c.paste(ring.result(), (cx - size / 2, cy - size / 2))
+        if bar and any(k in cap for k in ("omurice", "オムライス")):
+            # a plate in front of each of them on the counter
+            for k in range(n):
+                px = x0 + w * (k + 1) / (n + 1) if not full else x0 + w * (k + 0.5) / n
+                omurice(c, px, y0 + h * 0.655, min(w / n * 0.42, 70), seed=f"omu{k}")
     people = data.get("characters") or data.get("chara_ids") or []
     if any(k in cap for k in ("phone", "スマホ", "携帯")) and full and isinstance(people, list) and people:
         # the glow of a phone held low in front of the portrait
@@ -1153,6 +1224,22 @@ def _window_frame(c, box):
     c.line([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], "#3a3140", 8)
 
 
+# "桜柄", "花模様", "バラのプリント", "桜色": a cloth's print or a colour, never the flower or the tree itself
+PATTERN = re.compile(r"(桜|花|バラ|薔薇|ばら)の?(柄|模様|プリント|色)")
+COLOUR_WORDS = [("ピンク", "#f4a7bf"), ("白", "#f7f5f2"), ("赤", "#d64545"), ("青", "#4f86d9"), ("黒", "#2b2b2b"),
+                ("紺", "#2c3e63")]
+
+
+def print_motif(text):
+    """The print a cloth is described with: "sakura" for small cherry blossoms, else "rose"."""
+    m = PATTERN.search(text or "")
+    return "sakura" if m and m.group(1) == "桜" and m.group(2) != "色" else "rose"
+
+
+def colour_word(text, default):
+    return next((hexa for word, hexa in COLOUR_WORDS if word in (text or "")), default)
+
+
 def _tag_photo(c, box, data, objs, cast):
     """A present with its shop's price tag still on: the folded scarf on its box, the tag hanging
     from the scarf's corner on its string, the shop and the price printed on it."""
@@ -1163,15 +1250,43 @@ def _tag_photo(c, box, data, objs, cast):
     price = next((wd for wd in words if any(ch.isdigit() for ch in wd)), "")
     shop = " ".join(wd for wd in words if wd != price)
     gift_box(c, (x0 + 14, y0 + h * 0.5, x0 + w * 0.5, y1 - 14))
-    corner = scarf(c, (x0 + 6, y0 + h * 0.24, x0 + w * 0.54, y0 + h * 0.8))
+    cloth = " ".join(o for o in objs if "スカーフ" in o)
+    corner = scarf(c, (x0 + 6, y0 + h * 0.24, x0 + w * 0.54, y0 + h * 0.8), motif=print_motif(cloth))
     tag = (x0 + w * 0.55, y0 + h * 0.06, x1 - 8, y1 - 8)
     price_tag(c, tag, price, shop, hole_to=corner)
     return {o for o in objs if "値札" in o or "スカーフ" in o}
 
 
+def _gift_photo(c, box, data, objs, cast):
+    """A present opened on a table indoors: the box's lid stood up behind it with the brand across
+    it, the folded scarf lying in the box printed as described, the ribbon loose beside it."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    _room(c, box, col(data, ("wall", "sky"), "#f6efe6"), col(data, ("table", "ground", "floor"), "#d8c3a5"), 0.34)
+    box_obj = next((o for o in objs if "箱" in o or "ボックス" in o), "")
+    brand = _word(box_obj)[1] if box_obj else ""
+    inner = open_gift_box(c, (x0 + w * 0.06, y0 + h * 0.4, x0 + w * 0.66, y0 + h * 0.94),
+                          (x0 + w * 0.5, y0 + h * 0.05, x0 + w * 0.94, y0 + h * 0.58), brand,
+                          colour=colour_word(box_obj, "#2c3e63"))
+    used = {box_obj} if box_obj else set()
+    cloth = next((o for o in objs if "スカーフ" in o), "")
+    if cloth:
+        ix0, iy0, ix1, iy1 = inner
+        folded_scarf(c, (ix0 + 10, iy0 + 6, ix1 - 10, iy1 - 4), colour="#fbf3f5" if "シルク" in cloth else "#f4efe6",
+                     pattern="#ee7fa8", motif=print_motif(cloth))
+        used.add(cloth)
+    tie = next((o for o in objs if "リボン" in o), "")
+    if tie:
+        ribbon(c, x0 + w * 0.64, y0 + h * 0.97, x0 + w * 0.84, y0 + h * 0.8, colour=colour_word(tie, "#c9a15a")
+               if "ピンク" not in tie else "#e86a9a")
+        used.add(tie)
+    return used
+
+
 def _badge_photo(c, box, data, objs, cast):
-    """A selfie at work: the shop behind (its televisions, the floor's hanging sign), the person in the
-    uniform, the name badge clipped on the chest with the name large."""
+    """A selfie at work: the shop behind (the floor's hanging sign, its televisions, a price card and
+    a POP), the person in the uniform in front, the name badge clipped on the chest with the name
+    large."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     c.rect(box, fill="#eef1f5")
@@ -1179,21 +1294,35 @@ def _badge_photo(c, box, data, objs, cast):
     for k in range(4):
         c.rect((x0 + 20 + k * w / 4, y0 + 10, x0 + 60 + k * w / 4, y0 + 16), fill="#ffffff")
     used = set()
-    sign = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and ("案内" in name or "看板" in name)), None)
+
+    def worded(*keys):
+        return next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and any(k in name for k in keys)), None)
+    sign = worded("案内", "看板")
     top = y0 + 18
     if sign:
         hanging_sign(c, (x0 + w * 0.12, top + 8, x1 - w * 0.12, top + 50), sign[1])
         used.add(sign[0])
         top += 62
+    tag, pop = worded("値札", "プライス"), worded("ポップ", "POP")
     if any("テレビ" in o for o in objs):
-        tv_shelf(c, (x0 + 4, top, x1 - 4, top + h * 0.22), n=3)
-        tv_shelf(c, (x0 - w * 0.1, top + h * 0.24, x1 + w * 0.1, top + h * 0.44), n=4, seed="tv2")
-        used |= {o for o in objs if "テレビ" in o and o != (sign[0] if sign else None)}
+        tv_shelf(c, (x0 + 4, top, x1 - 4, top + h * 0.2), n=3)
+        # the screens themselves; a sign or a price card that names them is drawn as itself below
+        used |= {o for o in objs if "テレビ" in o and not _word(o)[1]}
+    # the price card and the POP stand on the shelf under the screens, either side of the head
+    band = (top + h * 0.21, top + h * 0.21 + h * 0.15)
+    if tag:
+        price_card(c, (x0 + 6, band[0], x0 + w * 0.42, band[1]), tag[1])
+        used.add(tag[0])
+    if pop:
+        pop_card(c, (x0 + w * 0.58, band[0] - 6, x1 - 4, band[1] + 6), pop[1])
+        used.add(pop[0])
     ids = data.get("characters") or data.get("chara_ids") or []
     cid = next((i for i in ids if isinstance(i, int)), None) if isinstance(ids, list) else None
-    shirt = "#d32f2f" if any("赤" in o and ("シャツ" in o or "制服" in o) for o in objs) else None
+    # the uniform's colour may be told by the objects or by the caption
+    wear = [t for t in objs + [s(data.get("caption"))] if "シャツ" in t or "制服" in t]
+    shirt = "#d32f2f" if any("赤" in t for t in wear) else None
     fig = avatar.figure(cast.get(cid) if cid is not None else None, cid or 0, shirt=shirt).result()
-    fw = w * 0.74
+    fw = w * (0.64 if tag or pop else 0.74)
     fh = fw * fig.height / fig.width
     fx, fy = x0 + (w - fw) / 2, y1 - fh
     c.paste(fig.resize((int(fw), int(fh)), Image.LANCZOS), (fx, fy))
@@ -1206,11 +1335,11 @@ def _badge_photo(c, box, data, objs, cast):
         c.polygon([(cx + 26 * k, fy + 99 * k), (cx + 3 * k, fy + 118 * k), (cx + 22 * k, fy + 122 * k)], fill=colr)
         c.rect((cx - 3 * k, fy + 116 * k, cx + 3 * k, fy + 140 * k), fill=colr)
         used |= {o for o in objs if "シャツ" in o or "制服" in o}
-    badge = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and "名札" in name), None)
+    badge = worded("名札")
     if badge:
-        bw, bh = w * 0.3, w * 0.16
-        bx, by = fx + fw * 0.58, fy + 114 * k
-        name_badge(c, (bx, by, min(x1 - 8, bx + bw), by + bh), badge[1])
+        bw, bh = w * 0.36, w * 0.2
+        bx, by = min(fx + fw * 0.56, x1 - 8 - bw), fy + 112 * k
+        name_badge(c, (bx, by, bx + bw, by + bh), badge[1])
         used.add(badge[0])
     return used
 
@@ -1256,7 +1385,12 @@ def _coaster_photo(c, box, data, objs, cast):
     glass_w = r * 0.82
     highball(c, (cx - glass_w / 2, y0 + h * 0.08, cx + glass_w / 2, cy - r * 0.1))
     cat_face(c, cx, cy + r * 0.34, r * 0.62)
-    return {o for o in objs if any(k in o for k in ("コースター", "グラス", "カウンター"))}
+    used = {o for o in objs if any(k in o for k in ("コースター", "グラス", "カウンター"))}
+    dish = [o for o in objs if "ナッツ" in o]
+    if dish:
+        nut_dish(c, x0 + w * 0.84, y0 + h * 0.78, min(w * 0.12, h * 0.16))
+        used |= set(dish)
+    return used
 
 
 def _room_photo(c, box, data, objs, cast):
@@ -1308,6 +1442,63 @@ def _bento_photo(c, box, data, objs, cast):
         yellow = any("黄" in o for o in objs)
         chopsticks(c, x1 - 62, y0 + 20, x1 - 40, y1 - 20, "#f2c232" if yellow else "#8d5a3a")
     return set(objs)
+
+
+def _river_photo(c, box, data, objs, cast):
+    """A city's river at night seen from a hotel window: buildings lined with neon along the far bank,
+    a big lit sign with its word on a roof, a Ferris wheel further off, the lights mirrored in the
+    water."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    bank = y0 + h * 0.62
+    c.gradient((x0, y0, x1, bank), "#0c1430", "#2a2350")
+    for i in range(26):
+        r = zlib.crc32(f"river{i}".encode())
+        c.circle(x0 + r % int(w), y0 + (r >> 8) % int(h * 0.3), 1.2, fill=(255, 255, 255, 150))
+    used = set()
+    wheels = [o for o in objs if "観覧車" in o]
+    if wheels:
+        ferris_wheel(c, x0 + w * 0.83, y0 + h * 0.3, h * 0.2)
+        used |= set(wheels)
+    # the far bank's buildings, windows lit, their neon signs
+    neon = ["#ff5fa2", "#5fe3ff", "#ffe45c", "#9b6bff", "#ff8a3c"]
+    lit = []
+    x, i = x0, 0
+    while x < x1:
+        r = zlib.crc32(f"bank{i}".encode())
+        bw = w * (0.1 + (r % 50) / 1000)
+        bh = h * (0.16 + ((r >> 8) % 18) / 100)
+        c.rect((x, bank - bh, min(x + bw - 2, x1), bank), fill="#1a2240")
+        for wy in range(int(bank - bh + 8), int(bank - 8), 13):
+            for wx in range(int(x + 6), int(min(x + bw - 10, x1 - 6)), 11):
+                if (wx * 7 + wy * 3 + r) % 5 < 2:
+                    c.rect((wx, wy, wx + 5, wy + 6), fill=(255, 228, 154, 160))
+        colr = neon[i % len(neon)]
+        ny = bank - bh * (0.35 + ((r >> 16) % 30) / 100)
+        c.rrect((x + 5, ny, x + bw - 9, ny + 12), 4, fill=rgba(colr, 70), outline=colr, width=2.5)
+        lit.append(((x + x + bw - 4) / 2, colr, bw * 0.5))
+        x += bw
+        i += 1
+    sign = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and ("看板" in name or "サイン" in name)), None)
+    if sign:
+        # on the roof of the tallest building, clear of the window's middle bar
+        sx0, sx1 = x0 + w * 0.07, x0 + w * 0.44
+        c.rect((sx0 + 10, bank - h * 0.24, sx1 - 10, bank), fill="#161d38")
+        for wy in range(int(bank - h * 0.24 + 8), int(bank - 6), 13):
+            for wx in range(int(sx0 + 18), int(sx1 - 20), 12):
+                if (wx * 5 + wy) % 7 < 3:
+                    c.rect((wx, wy, wx + 5, wy + 6), fill=(255, 228, 154, 150))
+        lit_sign(c, (sx0, bank - h * 0.5, sx1, bank - h * 0.31), sign[1])
+        lit.append(((sx0 + sx1) / 2, "#ff5fa2", (sx1 - sx0) * 0.6))
+        used.add(sign[0])
+    # the river: dark water, the bank's lights wavering in it
+    c.rect((x0, bank, x1, y1), fill="#0d1328")
+    c.rect((x0, bank, x1, bank + 4), fill="#2b3350")
+    for k, (lx, colr, lw) in enumerate(lit):
+        reflection(c, lx, bank + 8, y1 - 4, colr, lw, seed=f"refl{k}")
+    used |= {o for o in objs if "ネオン" in o or "川" in o}
+    _window_frame(c, box)
+    return used
 
 
 def _view_photo(c, box, data, objs, cast):
@@ -1363,10 +1554,11 @@ def _courtyard_photo(c, box, data, objs, cast):
         r = zlib.crc32(f"petal{k}".encode())
         c.circle(x0 + r % int(w), ground + (r >> 8) % int(y1 - ground), 2.2, fill="#f48fb1")
     used = set()
-    if any("桜" in o for o in objs):
+    trees = [o for o in objs if "桜" in PATTERN.sub("", o)]
+    if trees:
         cherry_tree(c, x0 + w * 0.15, ground + 6, h * 0.8)
         cherry_tree(c, x1 - w * 0.13, ground + 10, h * 0.7, seed="sakura2")
-        used |= {o for o in objs if "桜" in o}
+        used |= set(trees)
     if any("ベンチ" in o for o in objs):
         bench(c, (x0 + w * 0.52, ground + h * 0.06, x0 + w * 0.78, ground + h * 0.26))
         used |= {o for o in objs if "ベンチ" in o}
@@ -1376,9 +1568,15 @@ def _courtyard_photo(c, box, data, objs, cast):
     return used
 
 
+SUN_WORDS = ("夕日", "太陽", "朝日", "日の出", "水平線")
+
+
 def _sunset_photo(c, box, data, objs, cast):
-    sunset_sea(c, box, col(data, ("sky",), "#f28f3b"), "#e8c48a")
-    return {o for o in objs if any(k in o for k in ("夕日", "砂浜", "海", "水平線"))}
+    """A low sun over the sea from the beach; "すれすれ" (or "just above") keeps it clear of the horizon."""
+    told = " ".join(objs + [s(data.get("description")).lower()])
+    sunset_sea(c, box, col(data, ("sky",), "#f28f3b"), col(data, ("sand", "ground"), "#e8c48a"),
+               above=any(k in told for k in ("すれすれ", "just above", "above the")))
+    return {o for o in objs if any(k in o for k in SUN_WORDS + ("砂浜", "海", "ビーチ"))}
 
 
 def _table_things(c, box, data, objs, cast):
@@ -1402,24 +1600,95 @@ def _table_things(c, box, data, objs, cast):
     return used
 
 
+# A photo of people that tells of these is a gathering: the people at a table raising their drinks.
+GATHERING_WORDS = ("乾杯", "ジョッキ", "ビール", "横断幕", "居酒屋", "同窓会", "izakaya", "beer", "toast", "reunion",
+                   "raising")
+
+
+def _gathering_photo(c, box, data, objs, cast):
+    """People out together, photographed at their table: an izakaya's lanterns or the room's wall
+    behind, a banner across it with its words when there is one, the rest of a group behind, the
+    people of the data in front raising beer."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    told = " ".join(objs + [s(data.get("caption")), s(data.get("description")).lower()])
+    izakaya = any(k in told for k in ("izakaya", "居酒屋"))
+    wall = col(data, ("wall",), "#b98a5e" if izakaya else "#f4e7d3")
+    floor = col(data, ("floor", "table", "ground"), "#6b4a32" if izakaya else "#b88a5e")
+    c.rect(box, fill=wall)
+    if izakaya:
+        # wooden slats, a row of paper lanterns and the menu's blank wooden tags
+        for k in range(12):
+            c.line([(x0 + k * w / 12, y0), (x0 + k * w / 12, y0 + h * 0.7)], darken(wall, 0.12), 2)
+        for k in range(9):
+            c.rect((x0 + 16 + k * (w - 32) / 9, y0 + h * 0.08, x0 + 16 + k * (w - 32) / 9 + (w - 32) / 9 - 8,
+                    y0 + h * 0.3), fill="#f3e6c8", outline=rgba(darken(wall, 0.3)), width=1)
+        for k, lx in enumerate((0.12, 0.88)):
+            paper_lantern(c, x0 + w * lx, y0 + h * 0.04, h * 0.09)
+    used = set()
+    cloth = next(((o, wd) for o in objs for name, wd in [_word(o)] if wd and ("横断幕" in name or "垂れ幕" in name)),
+                 None)
+    if cloth:
+        banner(c, (x0 + w * 0.05, y0 + h * 0.07, x1 - w * 0.05, y0 + h * 0.25), cloth[1])
+        used.add(cloth[0])
+    ids = data.get("characters") or data.get("chara_ids") or []
+    ids = [i for i in ids if isinstance(i, int)] if isinstance(ids, list) else []
+    crowd = "group" in told or "同窓会" in told or "みんな" in told
+    if crowd:
+        # the rest of the group behind, a little smaller and softer
+        hairs = ["short", "long", "bob", "curly"]
+        for k in range(4):
+            gw = w * 0.24
+            gx = x0 + w * (0.02 + k * 0.25)
+            fig = avatar.figure({"look": {"hair": hairs[k]}, "gender": "f" if k % 2 else "m"}, 900 + k).result()
+            gh = gw * fig.height / fig.width
+            c.paste(fig.resize((int(gw), int(gh)), Image.LANCZOS), (gx, y0 + h * 0.28), opacity=0.85)
+    n = max(1, len(ids))
+    fw = min(w * 0.44, w * 0.8 / n)
+    table_y = y1 - h * 0.1
+    for k, cid in enumerate(ids or [0]):
+        person = cast.get(cid)
+        fig = avatar.figure(person, cid).result()
+        fh = fw * fig.height / fig.width
+        cx = x0 + w * (k + 0.5) / n if n > 1 else x0 + w * 0.5
+        fx, fy = cx - fw / 2, y1 - fh
+        c.paste(fig.resize((int(fw), int(fh)), Image.LANCZOS), (fx, fy))
+        # the drink raised, toward the other's when there are two, the hand round its handle
+        side = -1 if n == 1 else (1 if k == 0 else -1)
+        mw, mh = fw * 0.26, fw * 0.34
+        mx = cx + side * fw * 0.5 - mw / 2
+        my = fy + fh * 0.3
+        skin = avatar.look_of(person, cid)["skin"]
+        beer_mug(c, (mx, my, mx + mw, my + mh), handle="left" if side > 0 else "right")
+        hand_x = mx - mw * 0.22 if side > 0 else mx + mw * 1.22
+        c.circle(hand_x, my + mh * 0.55, mw * 0.3, fill=skin, outline=rgba(darken(skin, 0.2)), width=1.5)
+    used |= {o for o in objs if any(k in o for k in ("グラス", "ジョッキ", "ビール", "乾杯"))}
+    c.rect((x0, table_y, x1, y1), fill=floor)
+    c.rect((x0, table_y, x1, table_y + 5), fill=lighten(floor, 0.2))
+    return used
+
+
 # Photos whose objects name one of these things are drawn as a picture of it; the first match wins.
 PHOTO_THINGS = [
-    (("値札",), _tag_photo),
     (("名札",), _badge_photo),
+    (("値札",), _tag_photo),
     (("ナンバー",), _plate_photo),
     (("コースター",), _coaster_photo),
     (("弁当",), _bento_photo),
     (("口紅", "ハンドバッグ", "ワイングラス"), _room_photo),
+    (("スカーフ", "リボン"), _gift_photo),
     (("桜",), _courtyard_photo),
-    (("夕日",), _sunset_photo),
+    (SUN_WORDS, _sunset_photo),
+    (("観覧車", "ネオン", "川に映る"), _river_photo),
     (("駅", "タワー"), _view_photo),
     (("パスポート", "ケーキ", "チケット", "半券"), _table_things),
 ]
 
 
 def photo_things(objs):
-    """The drawing for a photo of these objects, or None when they are only named on cards."""
-    text = " ".join(objs)
+    """The drawing for a photo of these objects, or None when they are only named on cards. A print
+    or a colour named after a flower (桜柄, 桜色) is the thing's look, not a place with the flower."""
+    text = PATTERN.sub("", " ".join(objs))
     return next((fn for keys, fn in PHOTO_THINGS if any(k in text for k in keys)), None)
 
 
@@ -1433,6 +1702,9 @@ def photo(data, cast):
     inner = (18, 18, w - 22, h - 70)
     objs = [o for o in texts(data.get("objects")) if o]
     things = photo_things(objs)
+    told = " ".join(objs + [s(data.get("caption")), s(data.get("description")).lower()])
+    if things is None and (data.get("characters") or data.get("chara_ids")) and any(k in told for k in GATHERING_WORDS):
+        things = _gathering_photo
     if things:
         # drawn on a picture of its own, so that nothing reaches over the photo's white border
         iw, ih = inner[2] - inner[0], inner[3] - inner[1]
@@ -1604,23 +1876,36 @@ def calendar(data, cast):
     return c
 
 
+def clue_pieces(data):
+    """The texts a clue quotes ('車 6分'): what the stage needs read off the picture."""
+    return re.findall(r"(?:^|[\s(])'([^']+)'", s(data.get("clue")))
+
+
+def _item_pair(it):
+    if isinstance(it, dict):
+        return (s(it.get("name") or it.get("label") or it.get("item")),
+                s(it.get("value") if it.get("value") is not None else (it.get("price") or it.get("text"))))
+    if isinstance(it, (list, tuple)):
+        return s(it[0]), s(it[1]) if len(it) > 1 else ""
+    return s(it), ""
+
+
 def _screen_rows(data, lines, w):
     """The rows of a phone screen below its title: (kind, height, gap after, what to draw)."""
     rows = []
     items = data.get("items") if isinstance(data.get("items"), list) else []
-    for it in items:
-        if isinstance(it, dict):
-            left = s(it.get("name") or it.get("label") or it.get("item"))
-            right = s(it.get("value") if it.get("value") is not None else (it.get("price") or it.get("text")))
-        elif isinstance(it, (list, tuple)):
-            left, right = s(it[0]), s(it[1]) if len(it) > 1 else ""
-        else:
-            left, right = s(it), ""
+    pairs = [_item_pair(it) for it in items]
+    bare = [re.sub(r"\s", "", p) for p in clue_pieces(data)]
+    # when the clue reads a row by its label ('車 6分'), every label of the screen is written as
+    # firmly as the values, so that the one the stage needs is readable and still not marked out
+    firm = any(re.sub(r"\s", "", left) and any(p.startswith(re.sub(r"\s", "", left)) and len(p) > len(
+        re.sub(r"\s", "", left)) for p in bare) for left, _ in pairs)
+    for left, right in pairs:
         inner_w = w - 88
         rsz = fit_lines(right, 25, inner_w * 0.66, "bold", max_lines=1, min_size=16)[0] if right else 25
         rw = text_size(right, rsz)[0] if right else 0
         # a time or a count on the left is read as much as the value: it is written as firmly
-        timed = any(ch.isdigit() for ch in left)
+        timed = firm or any(ch.isdigit() for ch in left)
         lkind = "bold" if timed else "regular"
         lsz, ll = fit_lines(left, 21 if timed else 19, max(60, inner_w - rw - 14), lkind, max_lines=2, min_size=15)
         rows.append(("item", max(62, 26 + len(ll) * lsz * 1.2), 8, (left, right, lsz, ll, lkind, rsz, timed)))
@@ -1638,6 +1923,10 @@ def _screen_rows(data, lines, w):
             sz, ls = fit_lines(ln, 22, w - 84, "bold", min_size=18)
             rows.append(("line", 22 + sz * 1.35 * len(ls), 10, (ln, sz, ls)))
     return rows
+
+
+def _is_map(app, title):
+    return any(k in (app + " " + title).lower() for k in ("マップ", "地図", "map", "ナビ"))
 
 
 def screen(data, cast):
@@ -1691,7 +1980,15 @@ def screen(data, cast):
     rows = _screen_rows(data, lines + extras(data), w)
     need = sum(rh + gap for _, rh, gap, _ in rows)
     motif = motifs_for(caption + " " + title + " " + app)
-    if motif and not banner and not ("VICTORY" in " ".join(lines)):
+    if _is_map(app, title) and not banner:
+        # a map app shows the route itself: the streets, the line from start to pin, how it is travelled
+        mh = min(170, h - 30 - y - need - 16)
+        if mh >= 90:
+            told = " ".join([caption, s(data.get("description")).lower()] + [r[3][0] for r in rows if r[0] == "item"])
+            route_map(c, (30, y, w - 30, y + mh), acc,
+                      by="car" if any(k in told for k in ("車", "driving", " car", "drive")) else "")
+            y += mh + 16
+    elif motif and not banner and not ("VICTORY" in " ".join(lines)):
         # the product or the map is drawn in the room the rows leave, 150 high at most
         mh = min(150, h - 30 - y - need - 16)
         if mh >= 80:

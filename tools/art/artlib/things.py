@@ -47,22 +47,63 @@ def price_tag(c, box, price, shop="", hole_to=None, paper="#fbf7ee", ink="#2b2b2
         c.rect((bx, y1 - 28, bx + bw, y1 - 12), fill=ink)
 
 
-def scarf(c, box, colour="#f3e6ef", pattern="#d9577f"):
-    """A folded silk scarf with a rose print, laid with one corner hanging down."""
+def blossom(c, cx, cy, r, petal="#f48fb1", ground="#ffffff", heart="#c2185b"):
+    """A cherry blossom as a print shows it: five round petals, each with the notch at its tip that
+    tells it from any other flower, and a dark heart. ground is the cloth's colour (the notches)."""
+    for k in range(5):
+        a = -math.pi / 2 + 2 * math.pi * k / 5
+        c.circle(cx + math.cos(a) * r * 0.52, cy + math.sin(a) * r * 0.52, r * 0.44, fill=petal)
+    for k in range(5):
+        a = -math.pi / 2 + 2 * math.pi * k / 5
+        c.circle(cx + math.cos(a) * r * 0.98, cy + math.sin(a) * r * 0.98, r * 0.14, fill=ground)
+    c.circle(cx, cy, r * 0.22, fill=heart)
+    for k in range(5):
+        a = -math.pi / 2 + math.pi / 5 + 2 * math.pi * k / 5
+        c.circle(cx + math.cos(a) * r * 0.34, cy + math.sin(a) * r * 0.34, r * 0.07, fill=heart)
+
+
+def _rose(c, rx, ry, r, pattern):
+    c.circle(rx, ry, r, fill=pattern)
+    c.circle(rx, ry, r * 0.55, fill=lighten(pattern, 0.3))
+    c.arc((rx - r * 0.5, ry - r * 0.5, rx + r * 0.5, ry + r * 0.5), 30, 250, darken(pattern, 0.25), 1.6)
+    c.ellipse((rx + r * 0.7, ry - 3, rx + r * 1.6, ry + 4), fill="#6b9a5b")
+
+
+def cloth_print(c, box, motif, colour, pattern, seed="print"):
+    """A cloth's printed pattern inside box: small cherry blossoms ("sakura") or roses, strewn evenly."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    if motif == "sakura":
+        # a half-drop grid centred on the cloth, nudged a little, so the small flowers read as a print
+        step = 36
+        cols, rows = int((w - 24) // step) + 1, int((h - 24) // step) + 1
+        left = x0 + (w - (cols - 1) * step - step / 2) / 2
+        top = y0 + (h - (rows - 1) * step) / 2
+        for j in range(rows):
+            for i in range(cols):
+                bx = left + i * step + (step / 2 if j % 2 else 0) + _rnd(seed + "x", i * 31 + j, 7) - 3
+                by = top + j * step + _rnd(seed + "y", i * 31 + j, 7) - 3
+                blossom(c, bx, by, 10 + _rnd(seed + "r", i * 7 + j, 3), petal=pattern, ground=colour)
+        return
+    for k in range(14):
+        r = 8 + _rnd(seed + "r", k, 6)
+        _rose(c, x0 + 18 + _rnd(seed + "x", k, w - 40), y0 + 18 + _rnd(seed + "y", k, h * 0.62), r, pattern)
+
+
+def scarf(c, box, colour="#f3e6ef", pattern="#d9577f", motif="rose"):
+    """A folded silk scarf with a rose print (or another motif), laid with one corner hanging down."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     c.polygon([(x0 + 6, y0 + 10), (x1, y0), (x1 - 4, y1 - h * 0.25), (x1 - w * 0.12, y1), (x0, y1 - h * 0.1)],
               fill=(0, 0, 0, 40))
     body = [(x0, y0 + 6), (x1 - 6, y0), (x1 - 10, y1 - h * 0.28), (x1 - w * 0.16, y1 - 8), (x0 + 4, y1 - h * 0.14)]
     c.polygon(body, fill=colour)
-    for k in range(14):
-        rx = x0 + 18 + _rnd("rose", k, w - 40)
-        ry = y0 + 18 + _rnd("rosey", k, h * 0.62)
-        r = 8 + _rnd("roser", k, 6)
-        c.circle(rx, ry, r, fill=pattern)
-        c.circle(rx, ry, r * 0.55, fill=lighten(pattern, 0.3))
-        c.arc((rx - r * 0.5, ry - r * 0.5, rx + r * 0.5, ry + r * 0.5), 30, 250, darken(pattern, 0.25), 1.6)
-        c.ellipse((rx + r * 0.7, ry - 3, rx + r * 1.6, ry + 4), fill="#6b9a5b")
+    if motif == "rose":
+        for k in range(14):
+            r = 8 + _rnd("roser", k, 6)
+            _rose(c, x0 + 18 + _rnd("rose", k, w - 40), y0 + 18 + _rnd("rosey", k, h * 0.62), r, pattern)
+    else:
+        cloth_print(c, (x0 + 6, y0 + 8, x1 - 16, y1 - h * 0.3), motif, colour, pattern)
     # folds: soft light and shade across the silk
     for k in range(3):
         fy = y0 + h * (0.22 + k * 0.22)
@@ -70,6 +111,84 @@ def scarf(c, box, colour="#f3e6ef", pattern="#d9577f"):
         c.line([(x0 + 4, fy + 12), (x1 - 8, fy + 2)], (120, 60, 80, 40), 3)
     c.polygon(body, outline=rgba(darken(colour, 0.2)), width=1.5)
     return (x1 - w * 0.16, y1 - 10)  # the hanging corner, where a tag's string is tied
+
+
+def folded_scarf(c, box, colour="#fbf3f5", pattern="#f08db0", motif="sakura"):
+    """A silk scarf folded square as a shop packs it: the printed top fold with a sheen across it,
+    the folded layers showing at the front edge and a hemmed border."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    front = h * 0.16
+    c.rrect((x0 + 4, y0 + 6, x1 + 4, y1 + 6), 6, fill=(0, 0, 0, 45))
+    c.rrect(box, 6, fill=colour)
+    cloth_print(c, (x0 + 4, y0 + 4, x1 - 4, y1 - front), motif, colour, pattern, seed="fold")
+    c.rrect((x0 + 7, y0 + 7, x1 - 7, y1 - front - 5), 4, outline=rgba(pattern, 150), width=2)
+    # the sheen of silk: two soft light bands across the top fold
+    for k in range(2):
+        sy = y0 + h * (0.22 + k * 0.34)
+        c.line([(x0 + 6, sy + h * 0.14), (x1 - 6, sy)], (255, 255, 255, 70), 12)
+    # the folds at the front: the cloth turned under, layer on layer, each a shade darker
+    for k in range(3):
+        ly = y1 - front + k * front / 3
+        c.rect((x0 + k * 2, ly, x1 - k * 2, ly + front / 3), fill=darken(colour, 0.05 + k * 0.05))
+        c.line([(x0 + k * 2, ly), (x1 - k * 2, ly)], rgba(darken(colour, 0.22)), 1.5)
+        for j in range(6):
+            c.circle(x0 + 16 + j * (w - 32) / 5, ly + front / 6, 2.2, fill=rgba(pattern, 170))
+
+
+def open_gift_box(c, base, lid, brand="", colour="#f4a7bf", ink="#ffffff"):
+    """An open gift box seen from the front and a little above: the base with its tissue paper, and
+    its lid stood up behind it, the brand printed large across the lid. Returns the box's inside,
+    where what it holds lies."""
+    x0, y0, x1, y1 = base
+    lx0, ly0, lx1, ly1 = lid
+    deep = darken(colour, 0.14)
+    # the lid, leaning on the wall: its face and its rim
+    c.rect((lx0 + 6, ly0 + 8, lx1 + 6, ly1 + 4), fill=(0, 0, 0, 45))
+    c.rect(lid, fill=colour)
+    c.rect((lx0, ly1 - (ly1 - ly0) * 0.16, lx1, ly1), fill=deep)
+    c.rect((lx0 + 8, ly0 + 8, lx1 - 8, ly1 - (ly1 - ly0) * 0.16 - 8), outline=rgba(lighten(colour, 0.45)), width=2)
+    if brand:
+        # a brand's words stacked large on the lid, as a box is printed
+        words = brand.split()
+        size = (ly1 - ly0) * 0.2
+        while size > 14 and max(c.text_width(wd, size, "serif") for wd in words) > lx1 - lx0 - 30:
+            size -= 1
+        step = size * 1.15
+        top = ly0 + (ly1 - ly0) * 0.42 - step * (len(words) - 1) / 2
+        for k, wd in enumerate(words):
+            c.text(((lx0 + lx1) / 2, top + k * step), wd, size, ink, kind="serif", stroke=1.5,
+                   stroke_fill=darken(colour, 0.35))
+    # the base: its front face below the rim, the rim, the tissue paper inside
+    front = (y1 - y0) * 0.2
+    c.rect((x0 + 6, y0 + 8, x1 + 8, y1 + 8), fill=(0, 0, 0, 55))
+    c.rect((x0, y1 - front, x1, y1), fill=deep)
+    c.rect((x0, y0, x1, y1 - front), fill=colour)
+    inner = (x0 + 12, y0 + 10, x1 - 12, y1 - front - 6)
+    c.rect(inner, fill="#fffafc")
+    for k in range(5):
+        tx = inner[0] + (inner[2] - inner[0]) * (k + 0.5) / 5
+        c.line([(tx - 14, inner[1]), (tx + 10, inner[3])], (230, 200, 212, 160), 1.5)
+    return inner
+
+
+def ribbon(c, x0, y0, x1, y1, colour="#e86a9a"):
+    """A satin ribbon laid loose on the table from (x0, y0), a bow at its end (x1, y1): two loops, a
+    knot and two tails."""
+    shade = darken(colour, 0.2)
+    pts = []
+    for i in range(25):
+        t = i / 24
+        pts.append((x0 + (x1 - x0) * t, y0 + (y1 - y0) * t + math.sin(t * math.pi * 2) * 12))
+    c.line(pts, colour, 8)
+    c.line([(x + 1, y + 3) for x, y in pts], (0, 0, 0, 30), 3)
+    bx, by, r = x1, y1, 22
+    c.polygon([(bx, by), (bx - r * 1.6, by - r * 0.9), (bx - r * 1.7, by + r * 0.7)], fill=colour, outline=shade, width=2)
+    c.polygon([(bx, by), (bx + r * 1.6, by - r * 0.9), (bx + r * 1.7, by + r * 0.7)], fill=colour, outline=shade, width=2)
+    c.polygon([(bx - 4, by), (bx - r * 0.9, by + r * 1.8), (bx - r * 0.4, by + r * 1.9)], fill=shade)
+    c.polygon([(bx + 4, by), (bx + r * 0.8, by + r * 1.9), (bx + r * 0.3, by + r * 2.0)], fill=shade)
+    c.circle(bx, by, r * 0.42, fill=shade)
+    c.circle(bx - 2, by - 2, r * 0.2, fill=lighten(colour, 0.3))
 
 
 def gift_box(c, box, colour="#2c3e63", ribbon="#c9a15a"):
@@ -82,19 +201,58 @@ def gift_box(c, box, colour="#2c3e63", ribbon="#c9a15a"):
 
 
 def name_badge(c, box, name, ink="#1f2a44", plate="#ffffff", shop=""):
-    """A staff name badge: a white plate with a clip at the top, the name large."""
+    """A staff name badge: a white plate with a clip at the top, the name large; a role or a shop's
+    name above it on a red band ("テレビ担当 田中": the band reads テレビ担当)."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
+    if not shop and " " in name.strip():
+        shop, name = name.strip().rsplit(" ", 1)
     c.rrect((x0 + 3, y0 + 4, x1 + 3, y1 + 4), 8, fill=(0, 0, 0, 70))
     c.rrect(box, 8, fill=plate, outline=rgba("#9aa3b2"), width=2)
     c.rrect((x0 + w * 0.3, y0 - h * 0.16, x1 - w * 0.3, y0 + h * 0.12), 4, fill="#b8bec8",
             outline=rgba("#7d8594"), width=1.5)
     top = y0 + h * 0.14
     if shop:
-        c.rect((x0 + 4, top, x1 - 4, top + h * 0.22), fill=rgba("#d32f2f"))
-        c.text_block(((x0 + x1) / 2, top + h * 0.11), shop, h * 0.16, w - 12, "#ffffff", max_lines=1, min_size=8)
-        top += h * 0.22
-    c.text_block(((x0 + x1) / 2, (top + y1) / 2), name, h * 0.5, w - 14, ink, max_lines=1, min_size=12)
+        c.rect((x0 + 4, top, x1 - 4, top + h * 0.26), fill=rgba("#d32f2f"))
+        c.text_block(((x0 + x1) / 2, top + h * 0.13), shop, h * 0.2, w - 12, "#ffffff", max_lines=1, min_size=8)
+        top += h * 0.26
+    c.text_block(((x0 + x1) / 2, (top + y1) / 2), name, min(h * 0.5, (y1 - top) * 0.78), w - 14, ink, max_lines=1,
+                 min_size=12)
+
+
+def price_card(c, box, words, ink="#1f2a44", price_ink="#d32f2f"):
+    """A shop's price card standing under a product: what it is on the first line, the price large
+    and red below. words as written on the data, "4K 55型 ¥128,000"."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    parts = words.split()
+    k = next((i for i, p in enumerate(parts) if p.startswith("¥") or p.endswith("円")), len(parts))
+    what, price = " ".join(parts[:k]), " ".join(parts[k:])
+    c.rect((x0 + 3, y0 + 4, x1 + 3, y1 + 4), fill=(0, 0, 0, 50))
+    c.rect(box, fill="#ffffff", outline=rgba("#c9ced8"), width=1.5)
+    c.rect((x0, y0, x1, y0 + 6), fill=price_ink)
+    if what and price:
+        c.text_block(((x0 + x1) / 2, y0 + 6 + h * 0.22), what, h * 0.26, w - 12, ink, max_lines=1, min_size=12)
+        c.text_block(((x0 + x1) / 2, y0 + 6 + h * 0.62), price, h * 0.36, w - 10, price_ink, max_lines=1, min_size=14)
+    else:
+        c.text_block(((x0 + x1) / 2, (y0 + y1) / 2 + 3), words, h * 0.34, w - 12, price_ink, max_lines=2,
+                     min_size=12, leading=1.1)
+
+
+def pop_card(c, box, words, fill="#ffe45c", ink="#d32f2f"):
+    """A shop's POP: a bright card with a zigzag edge, its words in bold red, on two lines when long."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    pts = []
+    n = 14
+    for i in range(n * 2):
+        a = 2 * math.pi * i / (n * 2)
+        r = 1.0 if i % 2 == 0 else 0.9
+        pts.append(((x0 + x1) / 2 + math.cos(a) * w / 2 * r, (y0 + y1) / 2 + math.sin(a) * h / 2 * r))
+    c.polygon([(x + 3, y + 4) for x, y in pts], fill=(0, 0, 0, 50))
+    c.polygon(pts, fill=fill, outline=rgba(ink), width=2)
+    c.text_block(((x0 + x1) / 2, (y0 + y1) / 2), words, h * 0.3, w * 0.72, ink, max_lines=2, min_size=12,
+                 leading=1.1)
 
 
 def hanging_sign(c, box, word, fill="#1e5fa8", ink="#ffffff"):
@@ -167,9 +325,55 @@ def car_rear(c, box, body="#f4f6f8", plate_text=""):
         licence_plate(c, (cx - pw / 2, y0 + h * 0.47, cx + pw / 2, y0 + h * 0.47 + ph), plate_text)
 
 
-def parking_ticket(c, box, shop, rows, fee="", when="", notes=()):
+def small_car(c, cx, cy, r, body="#3a7d44"):
+    """A small car seen from the side, as a map app marks a drive: body, cabin windows, two wheels."""
+    c.rrect((cx - r, cy - r * 0.2, cx + r, cy + r * 0.35), r * 0.18, fill=body)
+    c.polygon([(cx - r * 0.55, cy - r * 0.2), (cx - r * 0.3, cy - r * 0.62), (cx + r * 0.35, cy - r * 0.62),
+               (cx + r * 0.62, cy - r * 0.2)], fill=body)
+    c.polygon([(cx - r * 0.42, cy - r * 0.24), (cx - r * 0.24, cy - r * 0.52), (cx - r * 0.02, cy - r * 0.52),
+               (cx - r * 0.02, cy - r * 0.24)], fill="#e6f2fc")
+    c.polygon([(cx + r * 0.06, cy - r * 0.24), (cx + r * 0.06, cy - r * 0.52), (cx + r * 0.3, cy - r * 0.52),
+               (cx + r * 0.48, cy - r * 0.24)], fill="#e6f2fc")
+    for wx in (cx - r * 0.55, cx + r * 0.55):
+        c.circle(wx, cy + r * 0.35, r * 0.24, fill="#2b2b2b")
+        c.circle(wx, cy + r * 0.35, r * 0.1, fill="#c9ced8")
+
+
+def route_map(c, box, accent="#3a7d44", by="car"):
+    """A map app's route: blocks between streets, the bay along one side, the route drawn thick from
+    the start's dot to the destination's pin, and how it is travelled (a car) on its way."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    c.rrect(box, 14, fill="#fbfaf4", outline=rgba("#cfd6cc"), width=1.5)
+    c.polygon([(x1 - w * 0.3, y1 - 1), (x1 - 1, y1 - h * 0.7), (x1 - 1, y1 - 12), (x1 - 12, y1 - 1)], fill="#a9cfe8")
+    for k in range(1, 7):
+        xx = x0 + w * k / 7
+        c.line([(xx, y0 + 3), (xx - w * 0.03, y1 - 3)], "#e3e6de", 4)
+    for k in range(1, 4):
+        yy = y0 + h * k / 4
+        c.line([(x0 + 3, yy), (x1 - 3, yy + h * 0.04)], "#e3e6de", 4)
+    c.line([(x0 + 4, y0 + h * 0.86), (x1 - w * 0.32, y0 + h * 0.86)], "#f7e3a1", 8)  # the main road
+    start = (x0 + w * 0.1, y0 + h * 0.34)
+    bend1 = (x0 + w * 0.5, y0 + h * 0.34)
+    bend2 = (x0 + w * 0.5, y0 + h * 0.68)
+    end = (x0 + w * 0.8, y0 + h * 0.68)
+    c.line([start, bend1, bend2, end], rgba(accent), 7, joint=None)
+    c.circle(start[0], start[1], 10, fill="#ffffff")
+    c.circle(start[0], start[1], 6.5, fill=accent)
+    r = min(13, h * 0.13)
+    px, py = end[0], end[1] - r * 1.7
+    c.circle(px, py, r, fill="#e0524f")
+    c.polygon([(px - r * 0.8, py + r * 0.5), (px + r * 0.8, py + r * 0.5), (px, py + r * 1.7)], fill="#e0524f")
+    c.circle(px, py, r * 0.42, fill="#ffffff")
+    if by == "car":
+        cr = min(24, h * 0.22)
+        small_car(c, (start[0] + bend1[0]) / 2 + 6, start[1] - cr * 0.45, cr, body=accent)
+
+
+def parking_ticket(c, box, shop, rows, rates=(), total="", when="", notes=()):
     """A car park's ticket: a stiff card with a magnetic stripe, the park's name on a coloured band,
-    the times of entry and exit in big figures, the fee, and the small print."""
+    the times of entry (and exit) in big figures, the rate line by line in a frame, the fee paid
+    large below it, and the small print."""
     x0, y0, x1, y1 = box
     w = x1 - x0
     c.rrect((x0 + 5, y0 + 6, x1 + 5, y1 + 6), 10, fill=(0, 0, 0, 60))
@@ -189,9 +393,22 @@ def parking_ticket(c, box, shop, rows, fee="", when="", notes=()):
         c.text_block((x0 + 32, y + 28), label, 22, w * 0.4, S.INK_SOFT, max_lines=1, anchor="lm")
         c.text_block((x1 - 32, y + 28), value, 32, w * 0.5, S.INK, kind="mono", max_lines=1, anchor="rm")
         y += 66
-    if fee:
-        c.text_block((x1 - 30, y + 22), fee, 32, w - 60, S.INK, max_lines=1, anchor="rm")
-        y += 56
+    if rates:
+        # the rate as the machine prints it: one line per step, the charge at the right
+        step = 44
+        c.rrect((x0 + 18, y, x1 - 18, y + 12 + step * len(rates)), 8, outline=rgba("#9aa7b8"), width=1.5)
+        for k, (name, price) in enumerate(rates):
+            cy = y + 6 + step * (k + 0.5)
+            if k:
+                c.line([(x0 + 30, cy - step / 2), (x1 - 30, cy - step / 2)], rgba("#c8d0dc"), 1)
+            pw = c.text_width(price, 24)
+            c.text_block((x0 + 32, cy), name, 23, w - 64 - pw - 16, S.INK, max_lines=1, min_size=18, anchor="lm")
+            c.text((x1 - 32, cy), price, 24, S.INK, anchor="rm")
+        y += 12 + step * len(rates) + 16
+    if total:
+        c.line([(x0 + 18, y), (x1 - 18, y)], S.INK, 2)
+        c.text_block((x1 - 30, y + 34), total, 38, w - 60, S.INK, max_lines=1, anchor="rm")
+        y += 70
     for note in notes:
         _, _, nh = c.text_block(((x0 + x1) / 2, y + 4), note, 19, w - 44, S.INK_SOFT, kind="regular",
                                 max_lines=2, anchor="mt")
@@ -247,6 +464,85 @@ def cat_face(c, cx, cy, r, ink="#5a4634"):
         for dy in (-0.02, 0.1):
             c.line([(cx + sx * r * 0.2, cy + r * 0.26), (cx + sx * r * 0.7, cy + r * (0.2 + dy))], ink, 1.6)
     c.polygon([(cx - r * 0.08, cy + r * 0.14), (cx + r * 0.08, cy + r * 0.14), (cx, cy + r * 0.24)], fill="#d9777f")
+
+
+def nut_dish(c, cx, cy, r, dish="#f4f1ea"):
+    """A small dish of mixed nuts seen a little from above: almonds, cashews' crescents, peanuts."""
+    c.ellipse((cx - r + 4, cy - r * 0.55 + 7, cx + r + 4, cy + r * 0.55 + 7), fill=(0, 0, 0, 70))
+    c.ellipse((cx - r, cy - r * 0.55, cx + r, cy + r * 0.55), fill=dish, outline=rgba(darken(dish, 0.25)), width=2)
+    c.ellipse((cx - r * 0.78, cy - r * 0.42, cx + r * 0.78, cy + r * 0.38), fill=darken(dish, 0.08))
+    browns = ["#b0763f", "#c98d4e", "#8a5a2e", "#d9a86a"]
+    for k in range(13):
+        a = 2 * math.pi * _rnd("nut", k, 360) / 360
+        d = r * 0.55 * (_rnd("nutd", k, 100) / 100) ** 0.5
+        nx, ny = cx + math.cos(a) * d, cy - r * 0.05 + math.sin(a) * d * 0.5
+        colr = browns[k % len(browns)]
+        if k % 3 == 0:
+            c.arc((nx - r * 0.2, ny - r * 0.16, nx + r * 0.2, ny + r * 0.16), 200, 340, colr, max(4, r * 0.12))
+        else:
+            c.ellipse((nx - r * 0.17, ny - r * 0.1, nx + r * 0.17, ny + r * 0.1), fill=colr,
+                      outline=rgba(darken(colr, 0.3)), width=1.2)
+
+
+def beer_mug(c, box, handle="right", beer="#f2b233"):
+    """A glass beer mug: the beer with its bubbles, a thick head of foam over the rim, the handle."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    hx0, hx1 = (x1 - 4, x1 + w * 0.38) if handle == "right" else (x0 - w * 0.38, x0 + 4)
+    c.rrect((hx0, y0 + h * 0.28, hx1, y0 + h * 0.78), w * 0.16, outline=(200, 220, 235, 255), width=max(3, w * 0.12))
+    c.rrect(box, 6, fill=(235, 246, 255, 140), outline=(170, 195, 215, 255), width=2)
+    c.rrect((x0 + 4, y0 + h * 0.2, x1 - 4, y1 - 5), 4, fill=beer)
+    for k in range(7):
+        c.circle(x0 + 8 + _rnd("beer", k, w - 16), y0 + h * 0.3 + _rnd("beery", k, h * 0.6), 1.8,
+                 fill=(255, 255, 255, 190))
+    for k in range(4):
+        c.circle(x0 + w * (0.12 + k * 0.26), y0 + h * 0.14, w * 0.2, fill="#fffaf0")
+    c.line([(x0 + 6, y0 + h * 0.3), (x0 + 6, y1 - 10)], (255, 255, 255, 170), 3)
+
+
+def banner(c, box, words, cloth="#ffffff", ink="#c62828", edge="#c62828"):
+    """A cloth banner hung across a wall on strings, its words large in one line (two when long)."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    c.line([(x0 + 6, y0 - 14), (x0 + 14, y0 + 4)], "#8a94a6", 2)
+    c.line([(x1 - 6, y0 - 14), (x1 - 14, y0 + 4)], "#8a94a6", 2)
+    c.rect((x0 + 4, y0 + 5, x1 + 4, y1 + 5), fill=(0, 0, 0, 40))
+    c.rect(box, fill=cloth, outline=rgba(edge), width=3)
+    c.rect((x0 + 6, y0 + 6, x1 - 6, y1 - 6), outline=rgba(edge, 120), width=1.5)
+    c.text_block(((x0 + x1) / 2, (y0 + y1) / 2), words, h * 0.5, w - 24, ink, max_lines=2, min_size=16,
+                 leading=1.1)
+
+
+def paper_lantern(c, cx, top, r, colour="#d84a3a"):
+    """A red paper lantern hung at an izakaya's door or ceiling: ribbed, black caps top and bottom."""
+    c.line([(cx, top - r), (cx, top)], "#3a2a20", 2)
+    c.rect((cx - r * 0.45, top, cx + r * 0.45, top + r * 0.2), fill="#2a2420")
+    c.ellipse((cx - r, top + r * 0.15, cx + r, top + r * 2.25), fill=colour)
+    for k in range(1, 5):
+        yy = top + r * (0.15 + 0.42 * k)
+        half = r * math.sqrt(max(0.0, 1 - ((yy - top - r * 1.2) / (r * 1.05)) ** 2))
+        c.line([(cx - half, yy), (cx + half, yy)], darken(colour, 0.25), 1.5)
+    c.rect((cx - r * 0.45, top + r * 2.15, cx + r * 0.45, top + r * 2.35), fill="#2a2420")
+    c.ellipse((cx - r * 0.5, top + r * 0.5, cx - r * 0.1, top + r * 1.6), fill=(255, 255, 255, 50))
+
+
+def omurice(c, cx, cy, r, seed="omu"):
+    """Omurice on a white plate, seen a little from above, a cat drawn on the egg in ketchup."""
+    c.ellipse((cx - r + 4, cy - r * 0.42 + 6, cx + r + 4, cy + r * 0.42 + 6), fill=(0, 0, 0, 60))
+    c.ellipse((cx - r, cy - r * 0.42, cx + r, cy + r * 0.42), fill="#ffffff", outline=rgba("#d9dde6"), width=2)
+    c.ellipse((cx - r * 0.72, cy - r * 0.3, cx + r * 0.72, cy + r * 0.26), fill="#f6c945")
+    c.ellipse((cx - r * 0.6, cy - r * 0.26, cx + r * 0.2, cy - r * 0.06), fill=(255, 240, 170, 150))
+    # the ketchup cat: a round head with two ears, two eyes and whiskers, in thick red lines
+    k, hx, hy, hr = "#c8102e", cx + _rnd(seed, 1, 5) - 2, cy - r * 0.02, r * 0.24
+    lw = max(2.5, r * 0.06)
+    c.ellipse((hx - hr, hy - hr * 0.62, hx + hr, hy + hr * 0.62), outline=k, width=lw)
+    c.line([(hx - hr * 0.75, hy - hr * 0.4), (hx - hr * 0.55, hy - hr * 1.1), (hx - hr * 0.2, hy - hr * 0.6)], k, lw)
+    c.line([(hx + hr * 0.75, hy - hr * 0.4), (hx + hr * 0.55, hy - hr * 1.1), (hx + hr * 0.2, hy - hr * 0.6)], k, lw)
+    c.circle(hx - hr * 0.35, hy - hr * 0.05, lw * 0.8, fill=k)
+    c.circle(hx + hr * 0.35, hy - hr * 0.05, lw * 0.8, fill=k)
+    for side in (-1, 1):
+        c.line([(hx + side * hr * 1.1, hy + hr * 0.1), (hx + side * hr * 1.6, hy)], k, lw * 0.6)
+        c.line([(hx + side * hr * 1.1, hy + hr * 0.3), (hx + side * hr * 1.6, hy + hr * 0.36)], k, lw * 0.6)
 
 
 def wine_glass(c, cx, base_y, h, wine=True, lipstick=False):
@@ -442,6 +738,47 @@ def station_sign(c, box, word, lit="#ffffff", panel="#0b3d91"):
     c.text_block(((sx0 + sx1) / 2, y0 + h * 0.15), word, h * 0.22, sx1 - sx0 - 16, lit, max_lines=1, min_size=10)
 
 
+def lit_sign(c, box, word, glow="#ff5fa2", panel="#1a1030", ink="#ffffff"):
+    """A big lit sign on a roof at night: a glowing neon edge round a dark panel, the word large."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    for k, a in ((14, 40), (8, 70)):
+        c.rrect((x0 - k, y0 - k, x1 + k, y1 + k), 10 + k, fill=rgba(glow, a))
+    c.rrect(box, 8, fill=panel, outline=rgba(glow), width=4)
+    c.rect((x0 + w * 0.2, y1, x0 + w * 0.24, y1 + h * 0.35), fill="#2a2f3d")
+    c.rect((x1 - w * 0.24, y1, x1 - w * 0.2, y1 + h * 0.35), fill="#2a2f3d")
+    c.text_block(((x0 + x1) / 2, (y0 + y1) / 2), word, h * 0.66, w - 20, ink, max_lines=1, min_size=14,
+                 stroke=2, stroke_fill=rgba(glow))
+
+
+def ferris_wheel(c, cx, cy, r, lights=("#ff5fa2", "#5fe3ff", "#ffe45c", "#9b6bff")):
+    """A Ferris wheel lit at night: a ring of coloured lamps, its spokes, the gondolas and its stand."""
+    c.line([(cx, cy), (cx - r * 0.7, cy + r * 1.25)], "#3a4260", max(2, r * 0.06))
+    c.line([(cx, cy), (cx + r * 0.7, cy + r * 1.25)], "#3a4260", max(2, r * 0.06))
+    c.circle(cx, cy, r, outline=(255, 255, 255, 90), width=2)
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        c.line([(cx, cy), (cx + math.cos(a) * r, cy + math.sin(a) * r)], (255, 255, 255, 60), 1.2)
+    for k in range(36):
+        a = 2 * math.pi * k / 36
+        c.circle(cx + math.cos(a) * r, cy + math.sin(a) * r, max(1.6, r * 0.045), fill=lights[k % len(lights)])
+    for k in range(12):
+        a = 2 * math.pi * k / 12 + 0.13
+        gx, gy = cx + math.cos(a) * r, cy + math.sin(a) * r
+        c.rrect((gx - r * 0.06, gy, gx + r * 0.06, gy + r * 0.12), 2, fill=(255, 236, 180, 200))
+    c.circle(cx, cy, r * 0.08, fill="#ffe45c")
+
+
+def reflection(c, x, y0, y1, colour, width, seed="refl"):
+    """A light's reflection on dark water: a column of short wavering strokes, fading as it nears."""
+    n = int((y1 - y0) // 8)
+    for k in range(n):
+        yy = y0 + k * 8
+        half = width / 2 * (0.35 + _rnd(seed, k, 60) / 100)
+        dx = _rnd(seed + "x", k, 13) - 6
+        c.line([(x + dx - half, yy), (x + dx + half, yy)], rgba(colour, max(25, 160 - k * 170 // max(1, n))), 2.5)
+
+
 def tower(c, cx, base, h, lights="#ffe49a"):
     """A slim tower by the sea, its faces mirrored and lit."""
     w = h * 0.12
@@ -454,22 +791,39 @@ def tower(c, cx, base, h, lights="#ffe49a"):
     c.circle(cx, base - h * 1.12, 3, fill="#ff5f5f")
 
 
-def sunset_sea(c, box, sky="#f28f3b", sand="#e8c48a"):
-    """The sun half sunk into the sea, its path of light on the water, a sandy beach in front."""
+def sunset_sea(c, box, sky="#f28f3b", sand="#e8c48a", above=False):
+    """The sun low over the sea, half sunk into it (or, above, sitting just clear of the horizon), its
+    path of light on the water, a sandy beach in front."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     horizon = y0 + h * 0.55
     c.gradient((x0, y0, x1, horizon), mix(sky, "#7a3b6b", 0.35), lighten(sky, 0.25))
-    sun_r = h * 0.14
+    sun_r = h * 0.14 if not above else h * 0.1
     cx = x0 + w * 0.5
-    c.circle(cx, horizon, sun_r * 1.6, fill=(255, 220, 150, 70))
-    c.circle(cx, horizon, sun_r, fill="#ffdf7a")
-    water = mix(sky, "#3a2a5a", 0.55)
-    c.gradient((x0, horizon, x1, y1), water, darken(water, 0.25))
-    for k in range(9):
-        yy = horizon + 6 + k * h * 0.035
-        half = sun_r * (1.0 - k * 0.06) + k * 3
-        c.line([(cx - half, yy), (cx + half, yy)], (255, 214, 140, 200 - k * 14), 3)
+    cy = horizon if not above else horizon - sun_r * 1.12
+    c.circle(cx, cy, sun_r * 1.9, fill=(255, 226, 160, 55))
+    c.circle(cx, cy, sun_r * 1.4, fill=(255, 220, 150, 80))
+    c.circle(cx, cy, sun_r, fill="#ffdf7a")
+    water = mix("#24568a", sky, 0.22)
+    c.gradient((x0, horizon, x1, y1), water, darken(water, 0.2))
+    c.line([(x0, horizon), (x1, horizon)], rgba(lighten(sky, 0.35), 200), 2)
+    # low waves across the water and the surf's white edge running up the beach
+    for k in range(7):
+        wy = horizon + h * (0.05 + k * 0.045)
+        wx = x0 + _rnd("wave", k, w * 0.5)
+        c.line([(wx, wy), (wx + w * (0.12 + k * 0.02), wy)], (255, 255, 255, 60 + k * 8), 2)
+    # the beach's edge: up from the left to 0.45 of the width, then down to the right
+    foam = []
+    for i in range(41):
+        t = i / 40
+        edge = y1 - h * (0.16 + 0.04 * t / 0.45) if t < 0.45 else y1 - h * (0.2 - 0.07 * (t - 0.45) / 0.55)
+        foam.append((x0 + w * t, edge - 5 + math.sin(t * 30) * 2.5))
+    c.line(foam, (235, 245, 255, 170), 5)
+    # the sun's path on the water, widening towards the beach
+    for k in range(11):
+        yy = horizon + 5 + k * h * 0.03
+        half = sun_r * (0.55 + k * 0.09)
+        c.line([(cx - half, yy), (cx + half, yy)], (255, 214, 140, 210 - k * 13), 3)
     c.polygon([(x0, y1 - h * 0.16), (x0 + w * 0.45, y1 - h * 0.2), (x1, y1 - h * 0.13), (x1, y1), (x0, y1)], fill=sand)
     c.line([(x0, y1 - h * 0.16), (x0 + w * 0.45, y1 - h * 0.2), (x1, y1 - h * 0.13)], (255, 255, 255, 170), 3)
 
