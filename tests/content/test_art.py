@@ -1,8 +1,9 @@
 """The art generator's rules that decide whether a picture can be trusted: calendars that show the
 right weekdays, lines that keep Latin words whole and Japanese words, prices and names unbroken in
-every picture, things the chat relies on drawn as the things, clues large enough for the chat's half
-size, the ids and pictures the content asks for, the asset check's size rules, byte-identical output
-and a generic picture for data it cannot read.
+every picture, things the chat relies on drawn as the things, every text a picture's data gives
+drawn on it and no label on a photo, clues large enough for the chat's half size, the ids and
+pictures the content asks for, the asset check's size rules, byte-identical output and a generic
+picture for data it cannot read.
 
 Run: /usr/bin/python3 -m unittest -v tests/content/test_art.py
 """

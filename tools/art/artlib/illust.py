@@ -16,10 +16,11 @@ from PIL import Image
 
 from .canvas import Canvas, darken, fit_lines, lighten, mix, rgba, safe_color, text_size, wrap
 from . import avatar, glyphs, ui
-from .things import (banner, beer_mug, bench, bento, cake_plate, car_rear, parking_ticket, cat_coaster, cat_face, cherry_tree, chopsticks,
-                     folded_scarf, gift_box, handbag, hanging_sign, highball, low_table, name_badge, open_gift_box,
-                     ferris_wheel, lit_sign, nut_dish, omurice, paper_lantern, passport, pop_card, price_card, price_tag, reflection, ribbon, route_map, scarf, sofa, station_sign, sunset_sea, television, ticket_stub,
-                     tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
+from .things import (banner, beer_mug, bench, bento, cake_plate, car_rear, cat_coaster, cat_face, cherry_tree,
+                     chopsticks, ferris_wheel, folded_scarf, gift_box, handbag, hanging_sign, highball, lit_sign,
+                     low_table, name_badge, nut_dish, omurice, open_gift_box, paper_lantern, parking_ticket, passport,
+                     pop_card, price_card, price_tag, reflection, ribbon, route_map, scarf, sofa, station_sign,
+                     sunset_sea, television, ticket_stub, tower, tv_shelf, wheelchair, wine_bottle, wine_glass)
 from . import required as R
 from . import style as S
 

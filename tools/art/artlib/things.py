@@ -183,8 +183,9 @@ def ribbon(c, x0, y0, x1, y1, colour="#e86a9a"):
     c.line(pts, colour, 8)
     c.line([(x + 1, y + 3) for x, y in pts], (0, 0, 0, 30), 3)
     bx, by, r = x1, y1, 22
-    c.polygon([(bx, by), (bx - r * 1.6, by - r * 0.9), (bx - r * 1.7, by + r * 0.7)], fill=colour, outline=shade, width=2)
-    c.polygon([(bx, by), (bx + r * 1.6, by - r * 0.9), (bx + r * 1.7, by + r * 0.7)], fill=colour, outline=shade, width=2)
+    for side in (-1, 1):
+        c.polygon([(bx, by), (bx + side * r * 1.6, by - r * 0.9), (bx + side * r * 1.7, by + r * 0.7)], fill=colour,
+                  outline=shade, width=2)
     c.polygon([(bx - 4, by), (bx - r * 0.9, by + r * 1.8), (bx - r * 0.4, by + r * 1.9)], fill=shade)
     c.polygon([(bx + 4, by), (bx + r * 0.8, by + r * 1.9), (bx + r * 0.3, by + r * 2.0)], fill=shade)
     c.circle(bx, by, r * 0.42, fill=shade)
