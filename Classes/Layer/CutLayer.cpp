@@ -1,6 +1,7 @@
 #include "Layer/CutLayer.h"
 
 #include "Layer/DialogShape.h"
+#include "Tools/Pictures.h"
 #include "engine/Actions.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
@@ -18,10 +19,7 @@ bool CutLayer::init()
     }
     setIgnoreAnchorPointForPosition(false);
 
-    picture = engine::Sprite::create("image/stage/shinjitsu.png");
-    if (!picture) {
-        picture = engine::Sprite::create();
-    }
+    picture = spriteOrEmpty("image/stage/shinjitsu.png");
     picture->setPosition(getContentSize().width / 2, getContentSize().height / 2);
     picture->setOpacity(0);
     picture->setName("picture");

@@ -6,6 +6,7 @@
 #include "Layer/DialogShape.h"
 #include "Manager/GameManager.h"
 #include "Tools/ButtonActions.h"
+#include "Tools/Pictures.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/KeyValueStore.h"
@@ -21,12 +22,6 @@ constexpr float kCheckBottom = 45;
 // The close button's centre, in from the card's upper right corner.
 constexpr float kCloseInsetX = 30;
 constexpr float kCloseInsetY = 10;
-
-engine::Button* buttonOrEmpty(const char* image)
-{
-    engine::Button* button = engine::Button::create(image);
-    return button ? button : engine::Button::create();
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Layer/EndLayer.h"
 
 #include "Tools/CustomDirector.h"
+#include "Tools/Pictures.h"
 #include "engine/Actions.h"
 #include "engine/Create.h"
 #include "engine/Director.h"
@@ -22,10 +23,7 @@ bool EndLayer::init()
     }
     setIgnoreAnchorPointForPosition(false);
 
-    picture = engine::Sprite::create("image/illust/ill_060.png");
-    if (!picture) {
-        picture = engine::Sprite::create();
-    }
+    picture = spriteOrEmpty("image/illust/ill_060.png");
     picture->setPosition(getContentSize().width / 2, getContentSize().height / 2);
     picture->setOpacity(0);
     picture->setName("picture");

@@ -4,6 +4,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "Tools/ButtonActions.h"
+#include "Tools/Pictures.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
@@ -36,10 +37,7 @@ bool GiveupLayer::init(std::function<void()> onShared, std::string title)
     const float w = getContentSize().width;
     const float h = getContentSize().height;
 
-    engine::Sprite* picture = engine::Sprite::create("image/giveup/word.png");
-    if (!picture) {
-        picture = engine::Sprite::create();
-    }
+    engine::Sprite* picture = spriteOrEmpty("image/giveup/word.png");
     const float pictureHeight = picture->getContentSize().height;
     picture->setPosition(w / 2, h - 120 - pictureHeight / 2);
     picture->setName("picture");

@@ -6,6 +6,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "Tools/ButtonActions.h"
+#include "Tools/Pictures.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
@@ -16,12 +17,6 @@ constexpr float kBannerY = 120;
 // The confirmation button's top edge lies this far below the top of the screen.
 constexpr float kTopBand = 100 + 100;
 constexpr float kButtonGap = 50;
-
-engine::Button* buttonOrEmpty(const char* image)
-{
-    engine::Button* button = engine::Button::create(image);
-    return button ? button : engine::Button::create();
-}
 
 } // namespace
 

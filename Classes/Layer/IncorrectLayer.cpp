@@ -5,6 +5,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "Tools/ButtonActions.h"
+#include "Tools/Pictures.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/RefPtr.h"
@@ -40,10 +41,7 @@ bool IncorrectLayer::init(std::function<void()> onRetry, std::function<void()> o
     const float bw = background->getContentSize().width;
     const float bh = background->getContentSize().height;
 
-    engine::Sprite* picture = engine::Sprite::create("image/result/watase.png");
-    if (!picture) {
-        picture = engine::Sprite::create();
-    }
+    engine::Sprite* picture = spriteOrEmpty("image/result/watase.png");
     const float pictureHeight = picture->getContentSize().height;
     picture->setPosition(bw / 2, bh - 100 - pictureHeight / 2 - 5);
     picture->setName("picture");

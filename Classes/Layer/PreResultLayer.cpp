@@ -2,6 +2,7 @@
 
 #include "Layer/DialogShape.h"
 #include "Manager/GameManager.h"
+#include "Tools/Pictures.h"
 #include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -23,10 +24,7 @@ bool PreResultLayer::init(std::function<void()> onTap)
     }
     const engine::Size size = getContentSize();
 
-    engine::Sprite* picture = engine::Sprite::create("image/result/btn_screen.png");
-    if (!picture) {
-        picture = engine::Sprite::create();
-    }
+    engine::Sprite* picture = spriteOrEmpty("image/result/btn_screen.png");
     picture->setPosition(size.width / 2, size.height / 2);
     picture->setName("picture");
     addChild(picture);

@@ -10,6 +10,7 @@
 #include "Manager/GameManager.h"
 #include "Manager/NativeManager.h"
 #include "Tools/ButtonActions.h"
+#include "Tools/Pictures.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Director.h"
@@ -27,22 +28,6 @@ constexpr float kNameFontSize = 30;
 constexpr float kIconToName = 10;
 constexpr float kNameToAd = 20;
 constexpr float kAdScale = 0.75f;
-
-engine::Node* spriteOrEmpty(const std::string& image)
-{
-    if (engine::Sprite* sprite = engine::Sprite::create(image)) {
-        return sprite;
-    }
-    engine::Node* empty = engine::Node::create();
-    empty->setAnchorPoint(engine::Vec2{0.5f, 0.5f});
-    return empty;
-}
-
-engine::Button* buttonOrEmpty(const char* image)
-{
-    engine::Button* button = engine::Button::create(image);
-    return button ? button : engine::Button::create();
-}
 
 } // namespace
 

@@ -3,6 +3,11 @@
 #include "Ad/NendAd.h"
 #include "App/Settings.h"
 #include "Tools/ButtonActions.h"
+#include "Tools/Pictures.h"
+#include "nend_module/NendNativeAdBinder.h"
+#include "nend_module/NendNativeAdClient.h"
+#include "nend_module/NendNativeAdLog.h"
+#include "nend_module/NendNativeLabel.h"
 #include "engine/Button.h"
 #include "engine/Create.h"
 #include "engine/Label.h"
@@ -11,10 +16,6 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "engine/StringUtils.h"
-#include "nend_module/NendNativeAdBinder.h"
-#include "nend_module/NendNativeAdClient.h"
-#include "nend_module/NendNativeAdLog.h"
-#include "nend_module/NendNativeLabel.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ constexpr const char* kStampNoRare = "image/play/stamp_no_rare.png";
 
 const engine::Color4B kBlack{0, 0, 0, 255};
 const engine::Color4B kWhite{255, 255, 255, 255};
-
-// Pictures ship with the game; should one be missing, an empty node keeps its place so that the
-// row still lays out.
-engine::Sprite* spriteOrEmpty(const std::string& path)
-{
-    if (engine::Sprite* sprite = engine::Sprite::create(path)) {
-        return sprite;
-    }
-    return engine::Sprite::create();
-}
 
 engine::Node* bubbleOrEmpty(const std::string& path)
 {
