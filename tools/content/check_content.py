@@ -206,7 +206,7 @@ def check_script(data, stage, entry, report, names, cast=None, illust=None, part
     chara = doc[int(answer) - 1].get("chara_id")
     if not is_number(chara):
         return
-    check_answer_editorial(stage, doc[int(answer) - 1], element, list_index, part, report)
+    check_answer_editorial(stage, doc[int(answer) - 1], element, list_index, part, in_arc, report)
     # Fairness: the bot's lines are never highlighted, and the heroine, her partner and the
     # commentator never lie.
     if int(chara) == BOT_ID:
@@ -238,9 +238,8 @@ def quoted_run(line, text):
     return None
 
 
-def check_answer_editorial(stage, answer_line, element, list_index, part, report):
+def check_answer_editorial(stage, answer_line, element, list_index, part, in_arc, report):
     """The answer is the culprit's own line, and the list's texts neither quote it nor leave the arc."""
-    in_arc = part is not None and part.get("arc") is True
     for key in ("question", "comment", "hint"):
         text = text_of(element, key)
         if text is not None:
